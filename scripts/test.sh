@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets up (installs missing packages, builds) and runs the whole test suite:
+# unit, headless, off-screen and end-to-end tests through CTest, then a bounded fuzz run.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh" release
+
+# Tests that open windows share one virtual X display.
+xvfb_pid=""
+cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
+trap cleanup EXIT
+if command -v Xvfb >/dev/null; then
+  for n in $(seq 90 120); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      export DISPLAY=":$n"
+      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      break
+    fi
+  done
+fi
+# Rendering runs on the software Vulkan driver with the validation layers on.
+export VK_ICD_FILENAMES="${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.x86_64.json}"
+export VELMORA_VALIDATION=1
+
+status=0
+ctest --preset release || status=1
+
+"$root/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-30}" || status=1
+exit $status
