@@ -1,0 +1,67 @@
+#pragma once
+
+#include "proto/frame.hpp"
+#include "proto/wire_codec.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora::proto::frame_detail {
+
+[[nodiscard]] inline std::uint32_t load_be32(const std::uint8_t* p) noexcept {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+inline void store_be32(std::uint8_t* p, std::uint32_t value) noexcept {
+    p[0] = static_cast<std::uint8_t>(value >> 24);
+    p[1] = static_cast<std::uint8_t>(value >> 16);
+    p[2] = static_cast<std::uint8_t>(value >> 8);
+    p[3] = static_cast<std::uint8_t>(value);
+}
+
+// Frames a payload written by `write` into a vector of exactly header + payload bytes.
+template <class Message>
+[[nodiscard]] std::vector<std::uint8_t> encode(const Message& message) {
+    std::vector<std::uint8_t> frame(kFrameHeaderSize, 0);
+    Writer writer(frame);
+    write_message(writer, message);
+    // The length field holds 32 bits; nothing the client sends comes near that.
+    store_be32(frame.data(), static_cast<std::uint32_t>(frame.size() - kFrameHeaderSize));
+    return frame;
+}
+
+// Decodes every complete frame at the front of `buffer`. Decoded frames are removed once at the end
+// (also when a later frame fails), so a burst of small frames costs one move of the rest.
+template <class Message>
+[[nodiscard]] Result<std::vector<Message>, std::string> split(std::vector<std::uint8_t>& buffer) {
+    std::vector<Message> messages;
+    std::size_t consumed = 0;
+    std::string error;
+    while (buffer.size() - consumed >= kFrameHeaderSize) {
+        const std::uint32_t length = load_be32(buffer.data() + consumed);
+        if (length > kMaxPayloadSize) {
+            error = "frame length over cap";
+            break;
+        }
+        if (buffer.size() - consumed - kFrameHeaderSize < length) {
+            break;
+        }
+        Reader reader(buffer.data() + consumed + kFrameHeaderSize, length);
+        Message message;
+        if (!read_message(reader, message)) {
+            error = "undecodable frame (" + std::to_string(length) + " B): " + reader.error().text();
+            break;
+        }
+        messages.push_back(std::move(message));
+        consumed += kFrameHeaderSize + length;
+    }
+    buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(consumed));
+    if (!error.empty()) {
+        return Err{std::move(error)};
+    }
+    return messages;
+}
+
+} // namespace velmora::proto::frame_detail

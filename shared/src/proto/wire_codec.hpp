@@ -1,0 +1,230 @@
+#pragma once
+
+#include "proto/decode_error.hpp"
+#include "proto/hash_map.hpp"
+#include "proto/record_fields.hpp"
+#include "proto/wire_reader.hpp"
+#include "proto/wire_writer.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+// Reading and writing any protocol value by its C++ type: integers, floats, bools, texts, enumerations,
+// optionals, lists, maps, pairs, records and messages.
+namespace velmora::proto {
+
+// Memory reserved ahead for a list or map is capped at this, whatever count the wire declares; the
+// collection grows further only as its elements actually decode.
+inline constexpr std::size_t kMaxReserveBytes = std::size_t{1} << 20;
+
+// Largest number of entries of one list or map. The frame limit already bounds them to about a
+// million; this tighter bound keeps what the client iterates each frame (entities, slots, lines)
+// and what a hostile frame can make it allocate small.
+inline constexpr std::uint64_t kMaxCollectionEntries = 65'536;
+
+namespace wire_detail {
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsMap : std::false_type {};
+template <class K, class V>
+struct IsMap<HashMap<K, V>> : std::true_type {};
+template <class T>
+struct IsPair : std::false_type {};
+template <class A, class B>
+struct IsPair<std::pair<A, B>> : std::true_type {};
+
+template <class T>
+std::size_t reserve_bound(std::uint64_t declared) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(declared, kMaxReserveBytes / sizeof(T)));
+}
+
+} // namespace wire_detail
+
+template <class T>
+[[nodiscard]] bool read_value(Reader& in, T& out);
+
+struct ReadVisitor {
+    Reader& in;
+    template <class T>
+    bool operator()(T& field) {
+        return read_value(in, field);
+    }
+};
+
+template <class T>
+[[nodiscard]] bool read_value(Reader& in, T& out) {
+    using namespace wire_detail;
+    if constexpr (std::is_same_v<T, bool>) {
+        return in.boolean(out);
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+        return in.u32(out);
+    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+        return in.u64(out);
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+        return in.i32(out);
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        return in.i64(out);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return in.f32(out);
+    } else if constexpr (std::is_same_v<T, double>) {
+        return in.f64(out);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return in.text(out);
+    } else if constexpr (std::is_enum_v<T>) {
+        static_assert(enum_count<T> > 0);
+        std::uint32_t index = 0;
+        if (!in.u32(index)) {
+            return false;
+        }
+        if (index >= enum_count<T>) {
+            return in.fail(DecodeError::variant_out_of_range(index, enum_count<T>));
+        }
+        out = static_cast<T>(index);
+        return true;
+    } else if constexpr (IsOptional<T>::value) {
+        bool present = false;
+        if (!in.option_tag(present)) {
+            return false;
+        }
+        if (!present) {
+            out.reset();
+            return true;
+        }
+        return read_value(in, out.emplace());
+    } else if constexpr (IsVector<T>::value) {
+        std::uint64_t count = 0;
+        if (!in.length(count)) {
+            return false;
+        }
+        out.clear();
+        out.reserve(reserve_bound<typename T::value_type>(count));
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (i == kMaxCollectionEntries) {
+                return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
+            }
+            if (!read_value(in, out.emplace_back())) {
+                return false;
+            }
+        }
+        return true;
+    } else if constexpr (IsMap<T>::value) {
+        std::uint64_t count = 0;
+        if (!in.length(count)) {
+            return false;
+        }
+        out.clear();
+        out.reserve(reserve_bound<typename T::value_type>(count));
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (i == kMaxCollectionEntries) {
+                return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
+            }
+            typename T::key_type key{};
+            typename T::mapped_type value{};
+            if (!read_value(in, key) || !read_value(in, value)) {
+                return false;
+            }
+            out.insert_or_assign(std::move(key), std::move(value));
+        }
+        return true;
+    } else if constexpr (IsPair<T>::value) {
+        return read_value(in, out.first) && read_value(in, out.second);
+    } else {
+        ReadVisitor visit{in};
+        return fields(visit, out);
+    }
+}
+
+template <class T>
+void write_value(Writer& out, const T& value);
+
+struct WriteVisitor {
+    Writer& out;
+    template <class T>
+    bool operator()(const T& field) {
+        write_value(out, field);
+        return true;
+    }
+};
+
+template <class T>
+void write_value(Writer& out, const T& value) {
+    using namespace wire_detail;
+    if constexpr (std::is_same_v<T, bool>) {
+        out.boolean(value);
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+        out.u32(value);
+    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+        out.u64(value);
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+        out.i32(value);
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        out.i64(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        out.f32(value);
+    } else if constexpr (std::is_same_v<T, double>) {
+        out.f64(value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        out.text(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        out.u32(static_cast<std::uint32_t>(value));
+    } else if constexpr (IsOptional<T>::value) {
+        out.option_tag(value.has_value());
+        if (value) {
+            write_value(out, *value);
+        }
+    } else if constexpr (IsVector<T>::value || IsMap<T>::value) {
+        out.length(value.size());
+        for (const auto& element : value) {
+            write_value(out, element);
+        }
+    } else if constexpr (IsPair<T>::value) {
+        write_value(out, value.first);
+        write_value(out, value.second);
+    } else {
+        WriteVisitor visit{out};
+        (void)fields(visit, value);
+    }
+}
+
+// Messages: the variant index, then the variant's fields.
+template <class Message>
+void write_message(Writer& out, const Message& message) {
+    out.u32(message.index());
+    std::visit([&out](const auto& alternative) { write_value(out, alternative); }, message.value);
+}
+
+template <class Message>
+[[nodiscard]] bool read_message(Reader& in, Message& out) {
+    constexpr auto count = static_cast<std::uint32_t>(std::variant_size_v<typename Message::Variant>);
+    std::uint32_t index = 0;
+    if (!in.u32(index)) {
+        return false;
+    }
+    if (index >= count) {
+        return in.fail(DecodeError::variant_out_of_range(index, count));
+    }
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        bool ok = false;
+        // Decode straight into the chosen alternative.
+        ((index == I ? (ok = read_value(in, out.value.template emplace<I>()), true) : false) || ...);
+        return ok;
+    }
+    (std::make_index_sequence<count>{});
+}
+
+} // namespace velmora::proto
