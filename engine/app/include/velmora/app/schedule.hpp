@@ -1,0 +1,183 @@
+#pragma once
+
+#include <velmora/app/span.hpp>
+#include <velmora/ecs/system.hpp>
+
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+// ---- schedule labels ----
+struct StartupLabel {};
+struct FirstLabel {};
+struct UpdateLabel {};
+struct LastLabel {};
+// Runs once, before the first frame's `Update` (before the first enter of each state).
+inline constexpr StartupLabel Startup{};
+// Runs at the start of every frame, before `Update`: input collection and frame bookkeeping.
+inline constexpr FirstLabel First{};
+inline constexpr UpdateLabel Update{};
+// Runs at the end of every frame, after state transitions.
+inline constexpr LastLabel Last{};
+
+template <class S>
+struct OnEnter {
+    static_assert(std::is_enum_v<S>, "states are enums");
+    explicit OnEnter(S v) : value(v) {}
+    S value;
+};
+template <class S>
+struct OnExit {
+    static_assert(std::is_enum_v<S>, "states are enums");
+    explicit OnExit(S v) : value(v) {}
+    S value;
+};
+
+// The run-time key of a schedule.
+struct ScheduleKey {
+    enum class Kind { Startup, First, Update, Last, OnEnter, OnExit };
+    Kind kind = Kind::Update;
+    std::type_index state = std::type_index(typeid(void));
+    std::int64_t value = 0;
+    friend bool operator==(const ScheduleKey&, const ScheduleKey&) = default;
+    friend auto operator<=>(const ScheduleKey& a, const ScheduleKey& b) {
+        if (auto c = a.kind <=> b.kind; c != 0) {
+            return c;
+        }
+        if (auto c = a.state <=> b.state; c != 0) {
+            return c;
+        }
+        return a.value <=> b.value;
+    }
+};
+
+inline ScheduleKey schedule_key(StartupLabel) {
+    return {ScheduleKey::Kind::Startup};
+}
+inline ScheduleKey schedule_key(FirstLabel) {
+    return {ScheduleKey::Kind::First};
+}
+inline ScheduleKey schedule_key(UpdateLabel) {
+    return {ScheduleKey::Kind::Update};
+}
+inline ScheduleKey schedule_key(LastLabel) {
+    return {ScheduleKey::Kind::Last};
+}
+template <class S>
+ScheduleKey schedule_key(OnEnter<S> l) {
+    return {ScheduleKey::Kind::OnEnter, std::type_index(typeid(S)), static_cast<std::int64_t>(l.value)};
+}
+template <class S>
+ScheduleKey schedule_key(OnExit<S> l) {
+    return {ScheduleKey::Kind::OnExit, std::type_index(typeid(S)), static_cast<std::int64_t>(l.value)};
+}
+
+// A run condition: a system returning bool. Each system it guards gets its own instance.
+struct Condition {
+    std::function<std::unique_ptr<System<bool>>()> make;
+};
+
+template <class F>
+[[nodiscard]] Condition run_if(F fn) {
+    return Condition{[fn]() { return make_system<bool>(fn); }};
+}
+
+// Explicit ordering against another system of the same schedule, by name.
+struct Ordering {
+    enum class Kind { After, Before };
+    Kind kind;
+    std::string other;
+};
+[[nodiscard]] inline Ordering after(std::string name) {
+    return {Ordering::Kind::After, std::move(name)};
+}
+[[nodiscard]] inline Ordering before(std::string name) {
+    return {Ordering::Kind::Before, std::move(name)};
+}
+
+// A system with its name, conditions and ordering, ready to be added to a schedule.
+struct SystemSpec {
+    std::string name;
+    std::unique_ptr<System<void>> system;
+    std::vector<Condition> conditions;
+    std::vector<Ordering> ordering;
+
+    SystemSpec&& run_if(Condition c) && {
+        conditions.push_back(std::move(c));
+        return std::move(*this);
+    }
+    SystemSpec&& after(std::string other) && {
+        ordering.push_back({Ordering::Kind::After, std::move(other)});
+        return std::move(*this);
+    }
+    SystemSpec&& before(std::string other) && {
+        ordering.push_back({Ordering::Kind::Before, std::move(other)});
+        return std::move(*this);
+    }
+};
+
+// Names a system for spans, ordering and log lines.
+template <class F>
+[[nodiscard]] SystemSpec system(std::string name, F fn) {
+    return SystemSpec{std::move(name), make_system<void>(std::move(fn)), {}, {}};
+}
+
+// The name of a plain function, from its symbol (executables linking the app export theirs),
+// or the callable's type name.
+[[nodiscard]] std::string function_name(const void* address);
+[[nodiscard]] std::string type_name(const std::type_info& type);
+
+template <class F>
+[[nodiscard]] SystemSpec to_system_spec(F fn) {
+    if constexpr (std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>) {
+        std::string name = function_name(reinterpret_cast<const void*>(fn));
+        return system(std::move(name), fn);
+    } else {
+        return system(type_name(typeid(F)), std::move(fn));
+    }
+}
+
+// Names a function system after its source spelling: `VELMORA_SYSTEM(update_login)`.
+#define VELMORA_SYSTEM(fn) ::velmora::system(#fn, fn)
+
+// The systems of one schedule, run one after another in registration order, adjusted only by
+// explicit `after` / `before` constraints. After each system its commands are applied, so the
+// next system sees them.
+class Schedule {
+  public:
+    void add(SystemSpec spec);
+    void run(World& world, Spans& spans);
+    [[nodiscard]] std::vector<std::string> order();
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
+
+  private:
+    struct GuardedCondition {
+        std::unique_ptr<System<bool>> system;
+        Tick last_run = 0;
+    };
+    struct Entry {
+        std::string name;
+        std::unique_ptr<System<void>> system;
+        std::vector<GuardedCondition> conditions;
+        std::vector<Ordering> ordering;
+        Tick last_run = 0;
+        CommandQueue commands;
+        bool warned_missing = false;
+    };
+    void sort();
+    bool conditions_hold(Entry& e, World& world);
+
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> sorted_;
+    bool dirty_ = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,178 @@
+#include <velmora/app/log.hpp>
+#include <velmora/app/schedule.hpp>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace velmora {
+
+namespace {
+
+std::string demangle(const char* symbol) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> out(abi::__cxa_demangle(symbol, nullptr, nullptr, &status),
+                                                    &std::free);
+    return status == 0 && out ? std::string(out.get()) : std::string(symbol);
+}
+
+} // namespace
+
+std::string function_name(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) != 0 && info.dli_sname != nullptr) {
+        std::string name = demangle(info.dli_sname);
+        // Keep the qualified name, drop the parameter list.
+        if (const auto paren = name.find('('); paren != std::string::npos) {
+            name.resize(paren);
+        }
+        return name;
+    }
+    return "system";
+}
+
+std::string type_name(const std::type_info& type) {
+    return demangle(type.name());
+}
+
+void Schedule::add(SystemSpec spec) {
+    Entry e;
+    e.name = std::move(spec.name);
+    e.system = std::move(spec.system);
+    for (auto& c : spec.conditions) {
+        e.conditions.push_back(GuardedCondition{c.make(), 0});
+    }
+    e.ordering = std::move(spec.ordering);
+    entries_.push_back(std::move(e));
+    dirty_ = true;
+}
+
+// Registration order, with each system's required predecessors pulled in just before it. A
+// cycle is reported and the whole schedule falls back to plain registration order.
+void Schedule::sort() {
+    dirty_ = false;
+    const std::size_t n = entries_.size();
+    std::vector<std::vector<std::size_t>> before_me(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const Ordering& o : entries_[i].ordering) {
+            bool found = false;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j != i && entries_[j].name == o.other) {
+                    found = true;
+                    if (o.kind == Ordering::Kind::After) {
+                        before_me[i].push_back(j);
+                    } else {
+                        before_me[j].push_back(i);
+                    }
+                }
+            }
+            if (!found) {
+                log::logger("engine::app")
+                    ->warn("system {} is ordered against unknown system {}", entries_[i].name, o.other);
+            }
+        }
+    }
+    enum class Mark { None, Visiting, Done };
+    std::vector<Mark> mark(n, Mark::None);
+    sorted_.clear();
+    bool cycle = false;
+    // Iterative depth-first walk: (node, next predecessor to look at).
+    std::vector<std::pair<std::size_t, std::size_t>> stack;
+    for (std::size_t root = 0; root < n && !cycle; ++root) {
+        if (mark[root] != Mark::None) {
+            continue;
+        }
+        stack.push_back({root, 0});
+        mark[root] = Mark::Visiting;
+        while (!stack.empty() && !cycle) {
+            auto& [node, next] = stack.back();
+            if (next < before_me[node].size()) {
+                const std::size_t pred = before_me[node][next++];
+                if (mark[pred] == Mark::Visiting) {
+                    log::logger("engine::app")
+                        ->error("system ordering cycle through {}", entries_[pred].name);
+                    cycle = true;
+                } else if (mark[pred] == Mark::None) {
+                    mark[pred] = Mark::Visiting;
+                    stack.push_back({pred, 0});
+                }
+            } else {
+                mark[node] = Mark::Done;
+                sorted_.push_back(node);
+                stack.pop_back();
+            }
+        }
+    }
+    if (cycle) {
+        sorted_.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            sorted_.push_back(i);
+        }
+    }
+}
+
+std::vector<std::string> Schedule::order() {
+    if (dirty_) {
+        sort();
+    }
+    std::vector<std::string> names;
+    for (const std::size_t i : sorted_) {
+        names.push_back(entries_[i].name);
+    }
+    return names;
+}
+
+bool Schedule::conditions_hold(Entry& e, World& world) {
+    for (auto& c : e.conditions) {
+        if (c.system->missing(world) != nullptr) {
+            return false;
+        }
+        CommandQueue queue;
+        const Tick this_run = world.increment_change_tick();
+        SystemContext ctx{world, c.last_run, this_run, queue};
+        const bool ok = c.system->run(ctx);
+        c.last_run = this_run;
+        queue.apply(world);
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Schedule::run(World& world, Spans& spans) {
+    if (dirty_) {
+        sort();
+    }
+    for (const std::size_t i : sorted_) {
+        Entry& e = entries_[i];
+        if (!conditions_hold(e, world)) {
+            continue;
+        }
+        if (const std::type_info* missing = e.system->missing(world)) {
+            if (!e.warned_missing) {
+                e.warned_missing = true;
+                log::logger("engine::app")
+                    ->warn("system {} skipped: resource {} does not exist", e.name, type_name(*missing));
+            }
+            continue;
+        }
+        const SpanField field{"name", e.name};
+        {
+            const SpanGuard span = spans.open("system", {&field, 1});
+            const Tick this_run = world.increment_change_tick();
+            SystemContext ctx{world, e.last_run, this_run, e.commands};
+            e.system->run(ctx);
+            e.last_run = this_run;
+        }
+        if (!e.commands.empty()) {
+            const SpanGuard span = spans.open("system_commands", {&field, 1});
+            world.increment_change_tick();
+            e.commands.apply(world);
+        }
+    }
+}
+
+} // namespace velmora
