@@ -192,6 +192,11 @@ class Query {
         : world_(&world), last_run_(last_run), this_run_(this_run) {
         resolve(std::index_sequence_for<Xs...>{});
     }
+    // Iteration borrows the query's own entity list, so a query moves but is not copied.
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    Query(Query&&) noexcept = default;
+    Query& operator=(Query&&) noexcept = default;
 
     class Iterator {
       public:
