@@ -208,14 +208,14 @@ std::vector<std::uint8_t> rock_model() {
                            glm::vec3(1.0f, 0.75f, 0.9f));
     Shape& s = b.shape(big);
     s.use_material(b.material("granite", hex(0x8a8680)));
-    s.sphere({0.0f, 0.25f, 0.0f}, {0.38f, 0.4f, 0.34f}, 6, 4);
+    s.sphere({0.0f, 0.38f, 0.0f}, {0.38f, 0.4f, 0.34f}, 6, 4);
     s.use_material(b.material("moss", hex(0x4a7a34)));
-    s.sphere({0.0f, 0.52f, 0.02f}, {0.22f, 0.12f, 0.2f}, 6, 3);
+    s.sphere({0.0f, 0.72f, 0.02f}, {0.22f, 0.12f, 0.2f}, 6, 3);
     const int small = b.node("pebble", root, {-0.25f, 0.0f, 0.25f}, glm::angleAxis(1.2f, glm::vec3(0, 1, 0)),
                              glm::vec3(0.6f));
     Shape& p = b.shape(small);
     p.use_material(b.material("granite_dark", hex(0x6a6660)));
-    p.sphere({0.0f, 0.15f, 0.0f}, {0.25f, 0.22f, 0.2f}, 5, 3);
+    p.sphere({0.0f, 0.2f, 0.0f}, {0.25f, 0.22f, 0.2f}, 5, 3);
     return b.glb();
 }
 
