@@ -172,19 +172,26 @@ std::vector<std::uint8_t> npc_model(std::string_view name) {
     } else if (name == "vendor_weapons") {
         apron = hex(0x3a3a3e), wares = hex(0xd0d4dc);
     }
+    if (name != "timberwick" && name != "vendor") {
+        // Each trade wears its own colours, so the stalls tell apart from above.
+        look.torso = apron;
+        look.arms = apron;
+    }
     const Humanoid h = build_humanoid(b, std::string(name), look);
     Shape& chest = b.shape(h.spine);
-    chest.use_material(b.material("apron", apron));
+    const Rgba apron_cloth = name == "vendor" || name == "timberwick" ? apron : hex(0xd8cfb0);
+    chest.use_material(b.material("apron", apron_cloth));
     chest.box({0.0f, 0.16f, 0.135f}, {0.16f, 0.2f, 0.01f});
     Shape& pelvis = b.shape(h.hips);
-    pelvis.use_material(b.material("apron", apron));
+    pelvis.use_material(b.material("apron", apron_cloth));
     pelvis.box({0.0f, -0.2f, 0.13f}, {0.16f, 0.2f, 0.01f});
     // A wide-brimmed hat, seen first from above, in the trade's colour band.
     Shape& head = b.shape(h.neck);
     head.use_material(b.material("hat", hat));
     head.cylinder({0.0f, 0.3f, 0.0f}, 0.25f, 0.25f, 0.03f, 10);
-    head.cylinder({0.0f, 0.33f, 0.0f}, 0.13f, 0.11f, 0.12f, 10);
     head.use_material(b.material("wares", wares));
+    head.cylinder({0.0f, 0.33f, 0.0f}, 0.13f, 0.11f, 0.12f, 10);
+    head.use_material(b.material("hat", hat));
     head.cylinder({0.0f, 0.33f, 0.0f}, 0.135f, 0.135f, 0.035f, 10);
     if (name == "timberwick") {
         head.use_material(b.material("beard", hex(0xb06a2a)));
