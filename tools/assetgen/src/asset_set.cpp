@@ -92,14 +92,17 @@ WriteReport write_asset_set(const std::filesystem::path& root, const std::vector
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(file.bytes.data()),
                       static_cast<std::streamsize>(file.bytes.size()));
+            out.close();
             if (!out) {
                 report.errors.push_back(file.path + ": write failed");
+                std::filesystem::remove(temp, ec);
                 continue;
             }
         }
         std::filesystem::rename(temp, target, ec);
         if (ec) {
             report.errors.push_back(file.path + ": " + ec.message());
+            std::filesystem::remove(temp, ec);
             continue;
         }
         ++report.written;

@@ -106,6 +106,33 @@ TEST(ModelFiles, MonstersHaveThreeClipsInSlotOrder) {
     }
 }
 
+// Figures face +z (yaw 0): with +y up, their left hand and leg are then on the +x side, and the
+// display model's weapon points ahead of them.
+TEST(ModelFiles, FiguresFaceYawZero) {
+    for (const char* stem : {"body_warrior", "body_rogue", "body_priest", "player", "rogue", "priest",
+                             "vendor", "timberwick", "skeleton", "orc", "lich"}) {
+        SCOPED_TRACE(stem);
+        const tinygltf::Model m = load_model(stem);
+        const auto global = global_matrices(m);
+        auto x_of = [&](const char* name) {
+            const auto found = nodes_named(m, name);
+            return found.empty() ? 0.0f : global.at(static_cast<std::size_t>(found.front()))[3].x;
+        };
+        EXPECT_GT(x_of("hand_l"), 0.1f);
+        EXPECT_LT(x_of("hand_r"), -0.1f);
+        EXPECT_GT(x_of("leg_l_pivot"), 0.05f);
+        EXPECT_LT(x_of("leg_r_pivot"), -0.05f);
+    }
+    const tinygltf::Model player = load_model("player");
+    const auto weapon = nodes_named(player, "weapon");
+    ASSERT_EQ(weapon.size(), 1u);
+    Bounds b;
+    for (glm::vec3 p :
+         mesh_points(player, weapon[0], global_matrices(player).at(static_cast<std::size_t>(weapon[0]))))
+        b.add(p);
+    EXPECT_GT(b.hi.z, 0.5f);
+}
+
 // Models stand on the ground at the origin: nothing far below y = 0, feet near it.
 TEST(ModelFiles, FiguresStandOnTheOrigin) {
     for (const char* stem : {"body_warrior", "body_rogue", "body_priest", "vendor", "timberwick", "goblin",
