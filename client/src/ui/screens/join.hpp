@@ -1,0 +1,23 @@
+#pragma once
+// The join-server screen: where the player picks a game server and the connect starts.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora::client {
+
+inline constexpr std::uint16_t DEFAULT_PORT = 25000;
+// The default game server's host; a setting of the build.
+extern const std::string_view DEFAULT_SERVER_HOST;
+
+// Marks the join screen's address field.
+struct IpField {};
+
+// The address to connect to from the field's text: empty means the local host, and a text with no
+// colon gets the default port.
+[[nodiscard]] std::string typed_address(std::string_view field_text);
+
+// "host:port" with the default port.
+[[nodiscard]] std::string with_default_port(std::string_view host);
+
+} // namespace velmora::client

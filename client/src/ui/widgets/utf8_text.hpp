@@ -1,0 +1,21 @@
+#pragma once
+// The few UTF-8 operations the text fields need. Malformed input never reads out of bounds:
+// a byte that starts no valid sequence counts as one character of its own.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmora::client {
+
+// Length in bytes of the well-formed character starting at `pos`, or 0 when the bytes there are
+// not one (overlong forms, surrogates and values above U+10FFFF are not well-formed).
+[[nodiscard]] std::size_t utf8_char_length(std::string_view text, std::size_t pos);
+
+// Number of characters, each malformed byte counting as one.
+[[nodiscard]] std::size_t utf8_char_count(std::string_view text);
+
+// Removes the last character (all its bytes); a trailing malformed byte goes alone.
+// Returns false when the text was empty.
+bool utf8_pop_back(std::string& text);
+
+} // namespace velmora::client
