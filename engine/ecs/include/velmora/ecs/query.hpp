@@ -320,7 +320,8 @@ class Query {
         }
     }
 
-    // `pos` is the entity's position in the driving storage, or SIZE_MAX when unknown.
+    // `e` is alive (a candidate, or checked by the caller). `pos` is its position in the driving
+    // storage, or SIZE_MAX when unknown.
     bool match(Entity e, std::size_t pos, Indices& idx) const {
         return match_all(e, pos, idx, std::index_sequence_for<Xs...>{});
     }
@@ -337,9 +338,9 @@ class Query {
         } else {
             auto* s = std::get<J>(storages_);
             if constexpr (T::access == detail::Access::Excluded) {
-                return s == nullptr || !s->contains(e);
+                return s == nullptr || s->index_of_live(e) == UINT32_MAX;
             } else if constexpr (T::access == detail::Access::Optional) {
-                idx[J] = s == nullptr ? UINT32_MAX : s->index_of(e);
+                idx[J] = s == nullptr ? UINT32_MAX : s->index_of_live(e);
                 return true;
             } else {
                 if (s == nullptr) {
@@ -347,7 +348,7 @@ class Query {
                 }
                 const std::uint32_t d = (pos != SIZE_MAX && static_cast<const StorageBase*>(s) == driver_)
                                             ? static_cast<std::uint32_t>(pos)
-                                            : s->index_of(e);
+                                            : s->index_of_live(e);
                 if (d == UINT32_MAX) {
                     return false;
                 }

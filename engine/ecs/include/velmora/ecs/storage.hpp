@@ -37,6 +37,11 @@ class ComponentStorage final : public StorageBase {
         }
         return d;
     }
+    // For an entity known to be alive: every component of a despawned entity is removed, so
+    // the sparse entry alone decides and the generation check can be skipped.
+    [[nodiscard]] std::uint32_t index_of_live(Entity e) const {
+        return e.index < sparse_.size() ? sparse_[e.index] : npos;
+    }
     [[nodiscard]] bool contains(Entity e) const override { return index_of(e) != npos; }
     [[nodiscard]] std::size_t size() const override { return entities_.size(); }
     [[nodiscard]] std::span<const Entity> entities() const override { return entities_; }

@@ -6,12 +6,22 @@
 
 #include <cstdint>
 #include <memory>
-#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace velmora {
+
+// A cheap per-type key: the address of a constant that exists once per type.
+using TypeKey = const void*;
+namespace detail {
+template <class T>
+inline constexpr char type_key_tag = 0;
+}
+template <class T>
+[[nodiscard]] constexpr TypeKey type_key() {
+    return &detail::type_key_tag<T>;
+}
 
 // A resource value with the ticks at which it was inserted and last changed.
 class ResourceSlot {
@@ -106,7 +116,7 @@ class World {
 
     template <class T>
     [[nodiscard]] ComponentStorage<T>& storage() {
-        auto& slot = storages_[std::type_index(typeid(T))];
+        auto& slot = storages_[type_key<T>()];
         if (!slot) {
             slot = std::make_unique<ComponentStorage<T>>();
         }
@@ -114,12 +124,12 @@ class World {
     }
     template <class T>
     [[nodiscard]] ComponentStorage<T>* find_storage() {
-        auto it = storages_.find(std::type_index(typeid(T)));
+        auto it = storages_.find(type_key<T>());
         return it == storages_.end() ? nullptr : static_cast<ComponentStorage<T>*>(it->second.get());
     }
     template <class T>
     [[nodiscard]] const ComponentStorage<T>* find_storage() const {
-        auto it = storages_.find(std::type_index(typeid(T)));
+        auto it = storages_.find(type_key<T>());
         return it == storages_.end() ? nullptr : static_cast<const ComponentStorage<T>*>(it->second.get());
     }
 
@@ -135,7 +145,7 @@ class World {
     // ---- resources ----
     template <class T>
     T& insert_resource(T value) {
-        auto& slot = resources_[std::type_index(typeid(T))];
+        auto& slot = resources_[type_key<T>()];
         if (slot) {
             auto& box = static_cast<ResourceBox<T>&>(*slot);
             box.value = std::move(value);
@@ -159,15 +169,15 @@ class World {
     }
     template <class T>
     bool remove_resource() {
-        return resources_.erase(std::type_index(typeid(T))) > 0;
+        return resources_.erase(type_key<T>()) > 0;
     }
     template <class T>
     [[nodiscard]] bool has_resource() const {
-        return resources_.contains(std::type_index(typeid(T)));
+        return resources_.contains(type_key<T>());
     }
     template <class T>
     [[nodiscard]] const T* resource() const {
-        auto it = resources_.find(std::type_index(typeid(T)));
+        auto it = resources_.find(type_key<T>());
         return it == resources_.end() ? nullptr : &static_cast<const ResourceBox<T>&>(*it->second).value;
     }
     // Write access; marks the resource changed.
@@ -182,7 +192,7 @@ class World {
     }
     template <class T>
     [[nodiscard]] ResourceBox<T>* resource_box() {
-        auto it = resources_.find(std::type_index(typeid(T)));
+        auto it = resources_.find(type_key<T>());
         return it == resources_.end() ? nullptr : static_cast<ResourceBox<T>*>(it->second.get());
     }
 
@@ -201,8 +211,8 @@ class World {
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
     std::size_t live_count_ = 0;
-    std::unordered_map<std::type_index, std::unique_ptr<StorageBase>> storages_;
-    std::unordered_map<std::type_index, std::unique_ptr<ResourceSlot>> resources_;
+    std::unordered_map<TypeKey, std::unique_ptr<StorageBase>> storages_;
+    std::unordered_map<TypeKey, std::unique_ptr<ResourceSlot>> resources_;
     // Starts above 0 so that a system's first run (last run 0) sees everything as new.
     Tick change_tick_ = 1;
 };
