@@ -1,0 +1,28 @@
+#pragma once
+// Copies images back to CPU memory (tests, screenshots) and writes them as PNG files.
+#include "render/gpu_context.hpp"
+#include "render/gpu_resources.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace velmora::render {
+
+// Pixels in RGBA order, 8 bits per channel, rows top to bottom.
+struct Pixels {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;
+
+    [[nodiscard]] const uint8_t* at(uint32_t x, uint32_t y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+// Reads a 4-byte BGRA or RGBA image that is currently in `layout`; it is back in `layout` afterwards.
+[[nodiscard]] Result<Pixels> read_pixels(GpuContext& ctx, VkImage image, VkFormat format, VkExtent2D extent,
+                                         VkImageLayout layout);
+[[nodiscard]] Result<Pixels> read_pixels(GpuContext& ctx, GpuImage& image);
+
+[[nodiscard]] Status write_png(const std::filesystem::path& path, const Pixels& pixels);
+
+} // namespace velmora::render

@@ -1,0 +1,119 @@
+#include "render/text.hpp"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using namespace velmora::render;
+
+namespace {
+
+Font& font() {
+    static std::unique_ptr<Font> f = [] {
+        auto r = Font::load(VELMORA_TEST_FONT);
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
+        return std::move(r.value());
+    }();
+    return *f;
+}
+
+} // namespace
+
+TEST(Font, LoadFailsCleanlyForMissingOrBrokenFiles) {
+    EXPECT_FALSE(Font::load("/nonexistent/font.ttf").ok());
+    EXPECT_FALSE(Font::load("/etc/hostname").ok());
+}
+
+TEST(Font, SpecialGlyphsExistAndRender) {
+    for (char32_t c : {U'…', U'—', U'∞', U'★', U'·'}) {
+        EXPECT_TRUE(font().has_glyph(c)) << static_cast<uint32_t>(c);
+    }
+    const TextBlock b = font().layout("… — ∞ ★ ·", 24);
+    EXPECT_EQ(b.glyphs.size(), 5u); // spaces have no bitmap
+    for (const auto& g : b.glyphs) {
+        EXPECT_GT(g.atlas.w, 0u);
+        EXPECT_GT(g.atlas.h, 0u);
+    }
+}
+
+TEST(Font, WidthGrowsWithSizeAndLineHeightFollowsSize) {
+    float last_width = 0, last_height = 0;
+    for (float size : {10.f, 16.f, 24.f, 48.f, 64.f}) {
+        const TextBlock b = font().layout("Join Server", size);
+        EXPECT_GT(b.width, last_width) << size;
+        EXPECT_GT(b.height, last_height) << size;
+        EXPECT_EQ(b.line_count, 1u);
+        EXPECT_NEAR(b.height, size * 1.16f, size * 0.2f); // DejaVu's line gap
+        last_width = b.width;
+        last_height = b.height;
+    }
+}
+
+TEST(Font, ExplicitLineBreaksMakeLines) {
+    const TextBlock one = font().layout("alpha", 16);
+    const TextBlock three = font().layout("alpha\nbeta\n\ngamma", 16);
+    EXPECT_EQ(three.line_count, 4u); // the empty line counts
+    EXPECT_FLOAT_EQ(three.height, one.height * 4);
+    const TextBlock trailing = font().layout("a\n", 16);
+    EXPECT_EQ(trailing.line_count, 2u);
+}
+
+TEST(Font, WrapsBetweenWordsAtTheWidth) {
+    const std::string text = "the quick brown fox jumps over the lazy dog";
+    const TextBlock unwrapped = font().layout(text, 16);
+    const float limit = unwrapped.width / 2.5f;
+    const TextBlock wrapped = font().layout(text, 16, limit);
+    EXPECT_GE(wrapped.line_count, 3u);
+    EXPECT_LE(wrapped.width, limit);
+    // Each glyph stays inside the width.
+    for (const auto& g : wrapped.glyphs)
+        EXPECT_LE(g.x + float(g.atlas.w), limit + 1.0f);
+}
+
+TEST(Font, LongWordBreaksBetweenCharactersAndZeroWidthStillProgresses) {
+    const TextBlock b = font().layout("abcdefghijklmnopqrstuvwxyz", 16, 40.0f);
+    EXPECT_GT(b.line_count, 3u);
+    EXPECT_LE(b.width, 40.0f);
+    const TextBlock z = font().layout("abc", 16, 0.0f);
+    EXPECT_EQ(z.line_count, 3u); // one character per line, never an endless loop
+}
+
+TEST(Font, HostileInputsStayBounded) {
+    const TextBlock empty = font().layout("", 16);
+    EXPECT_EQ(empty.line_count, 1u);
+    EXPECT_EQ(empty.width, 0.0f);
+    const std::string invalid = "\xff\xfe\xc3";
+    (void)font().layout(invalid, 16);
+    const TextBlock huge = font().layout("x", 1e9f);
+    EXPECT_LE(huge.height, Font::kMaxPixelSize * 2);
+    const TextBlock nan = font().layout("x", std::nanf(""), std::nanf(""));
+    EXPECT_EQ(nan.line_count, 1u);
+}
+
+TEST(GlyphAtlas, GrowsAndKeepsPlacedGlyphs) {
+    GlyphAtlas atlas;
+    std::vector<uint8_t> bitmap(100 * 100, 7);
+    std::vector<AtlasRect> rects;
+    for (int i = 0; i < 40; ++i) {
+        auto r = atlas.insert(100, 100, bitmap.data(), 100);
+        ASSERT_TRUE(r);
+        rects.push_back(*r);
+    }
+    EXPECT_GT(size_t(atlas.width()) * atlas.height(), size_t(GlyphAtlas::kInitialSide) * GlyphAtlas::kInitialSide);
+    for (const auto& r : rects)
+        EXPECT_EQ(atlas.pixels()[size_t(r.y) * atlas.width() + r.x], 7);
+    // No two rectangles overlap.
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const auto &a = rects[i], &b = rects[j];
+            const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+            EXPECT_TRUE(apart) << i << " " << j;
+        }
+}
+
+TEST(GlyphAtlas, RefusesOversizedBitmaps) {
+    GlyphAtlas atlas;
+    uint8_t px = 0;
+    EXPECT_FALSE(atlas.insert(GlyphAtlas::kMaxSide, 1, &px, 0));
+    EXPECT_FALSE(atlas.insert(0, 5, &px, 0));
+}
