@@ -43,6 +43,14 @@ struct UiDrawList {
     void push_textured(const UiQuad& q, ImageHandle image);
 };
 
+struct TextBlock;
+
+// Appends one quad per glyph of `text` placed at (x, y), coloured with linear `color`. The atlas size
+// turns atlas pixels into texture coordinates.
+void push_text(UiDrawList& list, const TextBlock& text, float x, float y, const std::array<float, 4>& color,
+               ImageHandle atlas, uint32_t atlas_width, uint32_t atlas_height,
+               const std::array<float, 4>& clip = {-1e9f, -1e9f, 1e9f, 1e9f});
+
 // sRGB component (0..1) to linear light, as the blending happens in linear space.
 [[nodiscard]] float srgb_to_linear(float c);
 [[nodiscard]] std::array<float, 4> srgb_to_linear(const std::array<float, 4>& rgba);
