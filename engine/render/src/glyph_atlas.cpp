@@ -1,4 +1,4 @@
-#include "render/glyph_atlas.hpp"
+#include "velmora/render/glyph_atlas.hpp"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "render/gpu_allocator.hpp"
+#include "velmora/render/gpu_allocator.hpp"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
-#include "render/gpu_context.hpp"
-#include "render/gpu_allocator.hpp"
+#include "velmora/render/gpu_context.hpp"
+#include "velmora/render/gpu_allocator.hpp"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "render/gpu_resources.hpp"
+#include "velmora/render/gpu_resources.hpp"
 
 #include <cstring>
 

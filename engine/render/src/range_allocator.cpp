@@ -1,4 +1,4 @@
-#include "render/range_allocator.hpp"
+#include "velmora/render/range_allocator.hpp"
 
 #include <algorithm>
 

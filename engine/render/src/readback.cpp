@@ -1,4 +1,4 @@
-#include "render/readback.hpp"
+#include "velmora/render/readback.hpp"
 
 #include <cstring>
 #include <stb_image_write.h>

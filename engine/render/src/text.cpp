@@ -1,4 +1,4 @@
-#include "render/text.hpp"
+#include "velmora/render/text.hpp"
 
 #include <algorithm>
 #include <cmath>

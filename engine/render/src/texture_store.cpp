@@ -1,4 +1,4 @@
-#include "render/texture_store.hpp"
+#include "velmora/render/texture_store.hpp"
 
 namespace velmora::render {
 

@@ -1,6 +1,6 @@
-#include "render/ui_draw_list.hpp"
+#include "velmora/render/ui_draw_list.hpp"
 
-#include "render/text.hpp"
+#include "velmora/render/text.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "render/ui_renderer.hpp"
+#include "velmora/render/ui_renderer.hpp"
 
 #include <cstddef>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "gpu_fixture.hpp"
-#include "render/gpu_resources.hpp"
-#include "render/readback.hpp"
-#include "render/texture_store.hpp"
+#include "velmora/render/gpu_resources.hpp"
+#include "velmora/render/readback.hpp"
+#include "velmora/render/texture_store.hpp"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A device with the validation layers on; every test fails if they report anything.
-#include "render/gpu_context.hpp"
+#include "velmora/render/gpu_context.hpp"
 
 #include <gtest/gtest.h>
 

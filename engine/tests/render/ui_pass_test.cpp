@@ -1,8 +1,8 @@
 #include "gpu_fixture.hpp"
-#include "render/readback.hpp"
-#include "render/text.hpp"
-#include "render/texture_store.hpp"
-#include "render/ui_renderer.hpp"
+#include "velmora/render/readback.hpp"
+#include "velmora/render/text.hpp"
+#include "velmora/render/texture_store.hpp"
+#include "velmora/render/ui_renderer.hpp"
 
 using namespace velmora::render;
 

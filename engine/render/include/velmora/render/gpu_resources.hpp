@@ -1,7 +1,7 @@
 #pragma once
 // Buffers and images placed in sub-allocated memory, with their layout tracked on the CPU.
-#include "render/gpu_allocator.hpp"
-#include "render/gpu_context.hpp"
+#include "velmora/render/gpu_allocator.hpp"
+#include "velmora/render/gpu_context.hpp"
 
 #include <cstdint>
 #include <span>

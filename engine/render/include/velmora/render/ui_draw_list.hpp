@@ -1,7 +1,7 @@
 #pragma once
 // What the UI pass draws: quads in back-to-front order, in physical pixels, grouped into runs that
 // share one image.
-#include "render/texture_store.hpp"
+#include "velmora/render/texture_store.hpp"
 
 #include <array>
 #include <cstdint>

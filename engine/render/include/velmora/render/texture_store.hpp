@@ -1,7 +1,7 @@
 #pragma once
 // Owns every sampled image (textures, render targets, the glyph atlas) behind generation-checked
 // handles, each with its descriptor set for the UI pass. Callers never see the Vulkan objects.
-#include "render/gpu_resources.hpp"
+#include "velmora/render/gpu_resources.hpp"
 
 #include <optional>
 #include <span>

@@ -1,8 +1,8 @@
 #pragma once
 // Text shaping with HarfBuzz over FreeType faces, glyph rasterisation into the atlas, explicit line
 // breaks and greedy word wrapping at a width.
-#include "render/glyph_atlas.hpp"
-#include "render/result.hpp"
+#include "velmora/render/glyph_atlas.hpp"
+#include "velmora/render/result.hpp"
 
 #include <filesystem>
 #include <map>

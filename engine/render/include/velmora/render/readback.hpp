@@ -1,7 +1,7 @@
 #pragma once
 // Copies images back to CPU memory (tests, screenshots) and writes them as PNG files.
-#include "render/gpu_context.hpp"
-#include "render/gpu_resources.hpp"
+#include "velmora/render/gpu_context.hpp"
+#include "velmora/render/gpu_resources.hpp"
 
 #include <cstdint>
 #include <filesystem>

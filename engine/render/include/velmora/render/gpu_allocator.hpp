@@ -1,8 +1,8 @@
 #pragma once
 // Sub-allocates buffers and images from large VkDeviceMemory blocks, one pool per memory type.
-#include "render/range_allocator.hpp"
-#include "render/result.hpp"
-#include "render/vk_handle.hpp"
+#include "velmora/render/range_allocator.hpp"
+#include "velmora/render/result.hpp"
+#include "velmora/render/vk_handle.hpp"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 // The Vulkan instance, the chosen device and its graphics queue. Works with or without a window:
 // a window hands in its instance extensions and a function that makes its surface.
-#include "render/result.hpp"
-#include "render/vk_handle.hpp"
+#include "velmora/render/result.hpp"
+#include "velmora/render/vk_handle.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 // The UI pass: draws a UiDrawList into any colour target with dynamic rendering.
-#include "render/text.hpp"
-#include "render/texture_store.hpp"
-#include "render/ui_draw_list.hpp"
+#include "velmora/render/text.hpp"
+#include "velmora/render/texture_store.hpp"
+#include "velmora/render/ui_draw_list.hpp"
 
 #include <array>
 #include <map>
