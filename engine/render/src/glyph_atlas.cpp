@@ -57,7 +57,8 @@ std::optional<AtlasRect> GlyphAtlas::insert(uint32_t w, uint32_t h, const uint8_
     if (!r)
         return std::nullopt;
     for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* src = pitch >= 0 ? bitmap + ptrdiff_t(y) * pitch : bitmap + ptrdiff_t(h - 1 - y) * -pitch;
+        const uint8_t* src =
+            pitch >= 0 ? bitmap + ptrdiff_t(y) * pitch : bitmap + ptrdiff_t(h - 1 - y) * -pitch;
         std::memcpy(&pixels_[size_t(r->y + y) * width_ + r->x], src, w);
     }
     ++version_;

@@ -5,7 +5,9 @@
 
 namespace velmora::render {
 
-Allocation::Allocation(Allocation&& o) noexcept { *this = std::move(o); }
+Allocation::Allocation(Allocation&& o) noexcept {
+    *this = std::move(o);
+}
 
 Allocation& Allocation::operator=(Allocation&& o) noexcept {
     if (this != &o) {
@@ -20,7 +22,9 @@ Allocation& Allocation::operator=(Allocation&& o) noexcept {
     return *this;
 }
 
-Allocation::~Allocation() { reset(); }
+Allocation::~Allocation() {
+    reset();
+}
 
 void Allocation::reset() {
     if (owner_ && memory_ != VK_NULL_HANDLE)
@@ -45,7 +49,8 @@ GpuAllocator::~GpuAllocator() {
 }
 
 size_t GpuAllocator::block_count() const {
-    return static_cast<size_t>(std::count_if(blocks_.begin(), blocks_.end(), [](auto& b) { return b != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(blocks_.begin(), blocks_.end(), [](auto& b) { return b != nullptr; }));
 }
 
 std::optional<uint32_t> GpuAllocator::find_type(uint32_t bits, VkMemoryPropertyFlags flags) const {
@@ -99,7 +104,8 @@ Result<Allocation> GpuAllocator::allocate(const VkMemoryRequirements& req, Memor
     VkDeviceMemory memory = VK_NULL_HANDLE;
     if (VkResult r = vkAllocateMemory(device_, &info, nullptr, &memory); r != VK_SUCCESS)
         return Error{"vkAllocateMemory failed: " + std::to_string(r)};
-    auto block = std::make_unique<Block>(Block{UniqueMemory(device_, memory), *type, RangeAllocator(block_size), nullptr});
+    auto block = std::make_unique<Block>(
+        Block{UniqueMemory(device_, memory), *type, RangeAllocator(block_size), nullptr});
     if (props_.memoryTypes[*type].propertyFlags & VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT) {
         if (vkMapMemory(device_, memory, 0, VK_WHOLE_SIZE, 0, &block->mapped) != VK_SUCCESS)
             return Error{"vkMapMemory failed"};

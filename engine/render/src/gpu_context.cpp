@@ -61,10 +61,9 @@ Status vk_check(VkResult result, const char* what) {
     return Error{std::string(what) + " failed with VkResult " + std::to_string(static_cast<int>(result))};
 }
 
-VKAPI_ATTR VkBool32 VKAPI_CALL GpuContext::on_validation_message(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
-                                                                VkDebugUtilsMessageTypeFlagsEXT,
-                                                                const VkDebugUtilsMessengerCallbackDataEXT* data,
-                                                                void* user) {
+VKAPI_ATTR VkBool32 VKAPI_CALL GpuContext::on_validation_message(
+    VkDebugUtilsMessageSeverityFlagBitsEXT severity, VkDebugUtilsMessageTypeFlagsEXT,
+    const VkDebugUtilsMessengerCallbackDataEXT* data, void* user) {
     auto* self = static_cast<GpuContext*>(user);
     std::lock_guard lock(self->report_mutex_);
     if (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT)
@@ -100,7 +99,8 @@ Result<std::unique_ptr<GpuContext>> GpuContext::create(const ContextOptions& opt
     app.pEngineName = "velmora";
     app.apiVersion = VK_API_VERSION_1_3;
 
-    auto messenger_info = vk_info<VkDebugUtilsMessengerCreateInfoEXT>(VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT);
+    auto messenger_info =
+        vk_info<VkDebugUtilsMessengerCreateInfoEXT>(VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT);
     messenger_info.messageSeverity =
         VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
     messenger_info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
@@ -146,7 +146,8 @@ Result<std::unique_ptr<GpuContext>> GpuContext::create(const ContextOptions& opt
         vkGetPhysicalDeviceProperties(pd, &props);
         if (props.apiVersion < VK_API_VERSION_1_3)
             continue;
-        auto f13 = vk_info<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
+        auto f13 =
+            vk_info<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
         auto f2 = vk_info<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
         f2.pNext = &f13;
         vkGetPhysicalDeviceFeatures2(pd, &f2);
@@ -185,7 +186,8 @@ Result<std::unique_ptr<GpuContext>> GpuContext::create(const ContextOptions& opt
     queue_info.queueCount = 1;
     queue_info.pQueuePriorities = &priority;
 
-    auto f13 = vk_info<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
+    auto f13 =
+        vk_info<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
     f13.dynamicRendering = VK_TRUE;
     f13.synchronization2 = VK_TRUE;
     auto f2 = vk_info<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
@@ -200,7 +202,8 @@ Result<std::unique_ptr<GpuContext>> GpuContext::create(const ContextOptions& opt
     dinfo.pQueueCreateInfos = &queue_info;
     dinfo.enabledExtensionCount = static_cast<uint32_t>(device_ext.size());
     dinfo.ppEnabledExtensionNames = device_ext.data();
-    if (auto s = vk_check(vkCreateDevice(ctx->physical_, &dinfo, nullptr, &ctx->device_), "vkCreateDevice"); !s)
+    if (auto s = vk_check(vkCreateDevice(ctx->physical_, &dinfo, nullptr, &ctx->device_), "vkCreateDevice");
+        !s)
         return Error{s.error()};
     vkGetDeviceQueue(ctx->device_, ctx->queue_family_, 0, &ctx->queue_);
 

@@ -112,8 +112,8 @@ Result<GpuImage> create_render_target(GpuContext& ctx, uint32_t width, uint32_t 
     desc.width = width;
     desc.height = height;
     desc.format = VK_FORMAT_B8G8R8A8_SRGB;
-    desc.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
-                 VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    desc.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                 VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
     auto image = create_image(ctx, desc);
     if (!image)
         return image;
@@ -144,8 +144,8 @@ Status upload_image(GpuContext& ctx, GpuImage& image, std::span<const uint8_t> p
         VkBufferImageCopy region{};
         region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
         region.imageExtent = {image.extent().width, image.extent().height, 1};
-        vkCmdCopyBufferToImage(cmd, staging->buffer.get(), image.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                               &region);
+        vkCmdCopyBufferToImage(cmd, staging->buffer.get(), image.image(),
+                               VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
         image.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
     });
 }

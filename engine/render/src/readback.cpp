@@ -24,9 +24,9 @@ Result<Pixels> read_pixels(GpuContext& ctx, VkImage image, VkFormat format, VkEx
         VkBufferImageCopy region{};
         region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
         region.imageExtent = {extent.width, extent.height, 1};
-        vkCmdCopyImageToBuffer(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer->buffer.get(), 1, &region);
-        record_layout_change(cmd, image,
-                             VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, layout);
+        vkCmdCopyImageToBuffer(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer->buffer.get(), 1,
+                               &region);
+        record_layout_change(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, layout);
     });
     if (!s)
         return Error{s.error()};
@@ -48,11 +48,12 @@ Result<Pixels> read_pixels(GpuContext& ctx, GpuImage& image) {
 }
 
 Status write_png(const std::filesystem::path& path, const Pixels& pixels) {
-    if (pixels.width == 0 || pixels.height == 0 || pixels.rgba.size() != size_t(pixels.width) * pixels.height * 4)
+    if (pixels.width == 0 || pixels.height == 0 ||
+        pixels.rgba.size() != size_t(pixels.width) * pixels.height * 4)
         return Error{"no pixels to write"};
-    const int ok = stbi_write_png(path.string().c_str(), static_cast<int>(pixels.width),
-                                  static_cast<int>(pixels.height), 4, pixels.rgba.data(),
-                                  static_cast<int>(pixels.width * 4));
+    const int ok =
+        stbi_write_png(path.string().c_str(), static_cast<int>(pixels.width), static_cast<int>(pixels.height),
+                       4, pixels.rgba.data(), static_cast<int>(pixels.width * 4));
     if (!ok)
         return Error{"cannot write " + path.string()};
     return Ok{};

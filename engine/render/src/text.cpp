@@ -118,12 +118,15 @@ struct Shaped {
     float x_offset, y_offset;
 };
 
-bool is_space(char c) { return c == ' ' || c == '\t'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t';
+}
 
 } // namespace
 
 TextBlock Font::layout(std::string_view utf8, float pixel_size, std::optional<float> max_width) {
-    const float clamped = std::isfinite(pixel_size) ? std::clamp(pixel_size, kMinPixelSize, kMaxPixelSize) : 16.0f;
+    const float clamped =
+        std::isfinite(pixel_size) ? std::clamp(pixel_size, kMinPixelSize, kMaxPixelSize) : 16.0f;
     FontFace& f = face(static_cast<uint32_t>(std::lround(clamped)));
     const bool wrap = max_width && std::isfinite(*max_width);
     const float limit = wrap ? std::max(0.0f, *max_width) : 0.0f;
@@ -141,7 +144,8 @@ TextBlock Font::layout(std::string_view utf8, float pixel_size, std::optional<fl
             const Cached& c = glyph(f, s.glyph);
             if (c.present)
                 block.glyphs.push_back({std::round(x + s.x_offset + static_cast<float>(c.left)),
-                                        std::round(baseline - s.y_offset - static_cast<float>(c.top)), c.rect});
+                                        std::round(baseline - s.y_offset - static_cast<float>(c.top)),
+                                        c.rect});
             x += s.advance;
         }
         block.width = std::max(block.width, line_width);
@@ -159,7 +163,8 @@ TextBlock Font::layout(std::string_view utf8, float pixel_size, std::optional<fl
             para.remove_suffix(1);
 
         hb_buffer_clear_contents(f.buffer);
-        hb_buffer_add_utf8(f.buffer, para.data(), static_cast<int>(para.size()), 0, static_cast<int>(para.size()));
+        hb_buffer_add_utf8(f.buffer, para.data(), static_cast<int>(para.size()), 0,
+                           static_cast<int>(para.size()));
         hb_buffer_guess_segment_properties(f.buffer);
         hb_shape(f.hb, f.buffer, nullptr, 0);
         unsigned n = 0;
@@ -167,9 +172,9 @@ TextBlock Font::layout(std::string_view utf8, float pixel_size, std::optional<fl
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(f.buffer, &n);
         shaped.clear();
         for (unsigned i = 0; i < n; ++i)
-            shaped.push_back({info[i].codepoint, info[i].cluster, static_cast<float>(pos[i].x_advance) / 64.0f,
-                              static_cast<float>(pos[i].x_offset) / 64.0f,
-                              static_cast<float>(pos[i].y_offset) / 64.0f});
+            shaped.push_back(
+                {info[i].codepoint, info[i].cluster, static_cast<float>(pos[i].x_advance) / 64.0f,
+                 static_cast<float>(pos[i].x_offset) / 64.0f, static_cast<float>(pos[i].y_offset) / 64.0f});
 
         // Greedy wrapping: break after the last space that fits; a lone long word breaks anywhere.
         size_t line_start = 0;

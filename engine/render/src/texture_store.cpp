@@ -22,11 +22,13 @@ Result<std::unique_ptr<TextureStore>> TextureStore::create(GpuContext& ctx) {
     binding.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
     binding.descriptorCount = 1;
     binding.stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
-    auto linfo = vk_info<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    auto linfo =
+        vk_info<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
     linfo.bindingCount = 1;
     linfo.pBindings = &binding;
     VkDescriptorSetLayout layout = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateDescriptorSetLayout(dev, &linfo, nullptr, &layout), "vkCreateDescriptorSetLayout");
+    if (auto s = vk_check(vkCreateDescriptorSetLayout(dev, &linfo, nullptr, &layout),
+                          "vkCreateDescriptorSetLayout");
         !s)
         return Error{s.error()};
     store->set_layout_ = UniqueDescriptorSetLayout(dev, layout);
@@ -92,7 +94,8 @@ Result<ImageHandle> TextureStore::add(GpuImage image) {
     ainfo.descriptorPool = pool_.get();
     ainfo.descriptorSetCount = 1;
     ainfo.pSetLayouts = &layout;
-    if (auto s = vk_check(vkAllocateDescriptorSets(ctx_.device(), &ainfo, &slot.set), "vkAllocateDescriptorSets");
+    if (auto s =
+            vk_check(vkAllocateDescriptorSets(ctx_.device(), &ainfo, &slot.set), "vkAllocateDescriptorSets");
         !s) {
         free_slots_.push_back(index);
         return Error{s.error()};
@@ -103,7 +106,8 @@ Result<ImageHandle> TextureStore::add(GpuImage image) {
     return ImageHandle{index, slot.generation};
 }
 
-Result<ImageHandle> TextureStore::create_texture(uint32_t width, uint32_t height, std::span<const uint8_t> rgba) {
+Result<ImageHandle> TextureStore::create_texture(uint32_t width, uint32_t height,
+                                                 std::span<const uint8_t> rgba) {
     ImageDesc desc;
     desc.width = width;
     desc.height = height;

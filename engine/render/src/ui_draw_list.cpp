@@ -27,7 +27,8 @@ void UiDrawList::push_textured(const UiQuad& q, ImageHandle image) {
 }
 
 void push_text(UiDrawList& list, const TextBlock& text, float x, float y, const std::array<float, 4>& color,
-               ImageHandle atlas, uint32_t atlas_width, uint32_t atlas_height, const std::array<float, 4>& clip) {
+               ImageHandle atlas, uint32_t atlas_width, uint32_t atlas_height,
+               const std::array<float, 4>& clip) {
     if (atlas_width == 0 || atlas_height == 0)
         return;
     const float iw = 1.0f / float(atlas_width), ih = 1.0f / float(atlas_height);

@@ -1,7 +1,7 @@
 #include "velmora/render/ui_renderer.hpp"
 
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace velmora::render {
@@ -21,7 +21,8 @@ struct Push {
 };
 
 bool is_srgb(VkFormat f) {
-    return f == VK_FORMAT_B8G8R8A8_SRGB || f == VK_FORMAT_R8G8B8A8_SRGB || f == VK_FORMAT_A8B8G8R8_SRGB_PACK32;
+    return f == VK_FORMAT_B8G8R8A8_SRGB || f == VK_FORMAT_R8G8B8A8_SRGB ||
+           f == VK_FORMAT_A8B8G8R8_SRGB_PACK32;
 }
 
 Result<UniqueShaderModule> make_module(VkDevice dev, const uint32_t* code, size_t bytes) {
@@ -54,7 +55,8 @@ Result<std::unique_ptr<UiRenderer>> UiRenderer::create(GpuContext& ctx, TextureS
     linfo.pushConstantRangeCount = 1;
     linfo.pPushConstantRanges = &range;
     VkPipelineLayout layout = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreatePipelineLayout(dev, &linfo, nullptr, &layout), "vkCreatePipelineLayout"); !s)
+    if (auto s = vk_check(vkCreatePipelineLayout(dev, &linfo, nullptr, &layout), "vkCreatePipelineLayout");
+        !s)
         return Error{s.error()};
     ui->layout_ = UniquePipelineLayout(dev, layout);
     return ui;
@@ -76,28 +78,34 @@ Result<VkPipeline> UiRenderer::pipeline_for(VkFormat format) {
 
     VkVertexInputBindingDescription binding{0, sizeof(UiQuad), VK_VERTEX_INPUT_RATE_INSTANCE};
     VkVertexInputAttributeDescription attrs[8];
-    const uint32_t offsets[7] = {offsetof(UiQuad, rect),  offsetof(UiQuad, color),  offsetof(UiQuad, border_color),
-                                 offsetof(UiQuad, radii), offsetof(UiQuad, border), offsetof(UiQuad, uv),
+    const uint32_t offsets[7] = {offsetof(UiQuad, rect),         offsetof(UiQuad, color),
+                                 offsetof(UiQuad, border_color), offsetof(UiQuad, radii),
+                                 offsetof(UiQuad, border),       offsetof(UiQuad, uv),
                                  offsetof(UiQuad, clip)};
     for (uint32_t i = 0; i < 7; ++i)
         attrs[i] = {i, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsets[i]};
     attrs[7] = {7, 0, VK_FORMAT_R32_UINT, static_cast<uint32_t>(offsetof(UiQuad, kind))};
-    auto vin = vk_info<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    auto vin = vk_info<VkPipelineVertexInputStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
     vin.vertexBindingDescriptionCount = 1;
     vin.pVertexBindingDescriptions = &binding;
     vin.vertexAttributeDescriptionCount = 8;
     vin.pVertexAttributeDescriptions = attrs;
 
-    auto ia = vk_info<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
+    auto ia = vk_info<VkPipelineInputAssemblyStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
     ia.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
-    auto vp = vk_info<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
+    auto vp =
+        vk_info<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
     vp.viewportCount = 1;
     vp.scissorCount = 1;
-    auto rs = vk_info<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
+    auto rs = vk_info<VkPipelineRasterizationStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
     rs.polygonMode = VK_POLYGON_MODE_FILL;
     rs.cullMode = VK_CULL_MODE_NONE;
     rs.lineWidth = 1.0f;
-    auto ms = vk_info<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
+    auto ms = vk_info<VkPipelineMultisampleStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
     ms.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
     VkPipelineColorBlendAttachmentState blend{};
     blend.blendEnable = VK_TRUE;
@@ -109,7 +117,8 @@ Result<VkPipeline> UiRenderer::pipeline_for(VkFormat format) {
     blend.alphaBlendOp = VK_BLEND_OP_ADD;
     blend.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT |
                            VK_COLOR_COMPONENT_A_BIT;
-    auto cb = vk_info<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
+    auto cb = vk_info<VkPipelineColorBlendStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
     cb.attachmentCount = 1;
     cb.pAttachments = &blend;
     VkDynamicState dyn[2] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
@@ -148,7 +157,8 @@ Status UiRenderer::sync_atlas(const GlyphAtlas& atlas) {
     desc.width = atlas.width();
     desc.height = atlas.height();
     desc.format = VK_FORMAT_R8_UNORM;
-    const bool resized = !atlas_.valid() || atlas_extent_.width != atlas.width() || atlas_extent_.height != atlas.height();
+    const bool resized =
+        !atlas_.valid() || atlas_extent_.width != atlas.width() || atlas_extent_.height != atlas.height();
     if (resized) {
         auto image = create_image(ctx_, desc);
         if (!image)
@@ -174,8 +184,8 @@ Status UiRenderer::sync_atlas(const GlyphAtlas& atlas) {
     return Ok{};
 }
 
-Status UiRenderer::record(VkCommandBuffer cmd, uint32_t slot, const UiDrawList& list, const ColorTarget& target,
-                          std::optional<std::array<float, 4>> clear_linear) {
+Status UiRenderer::record(VkCommandBuffer cmd, uint32_t slot, const UiDrawList& list,
+                          const ColorTarget& target, std::optional<std::array<float, 4>> clear_linear) {
     if (slot >= kSlots)
         return Error{"frame slot out of range"};
     if (target.extent.width == 0 || target.extent.height == 0)
@@ -228,7 +238,8 @@ Status UiRenderer::record(VkCommandBuffer cmd, uint32_t slot, const UiDrawList& 
     VkBuffer vb = buf.buffer.get();
     vkCmdBindVertexBuffers(cmd, 0, 1, &vb, &offset);
     for (const UiBatch& batch : list.batches) {
-        if (batch.count == 0 || batch.first >= list.quads.size() || list.quads.size() - batch.first < batch.count)
+        if (batch.count == 0 || batch.first >= list.quads.size() ||
+            list.quads.size() - batch.first < batch.count)
             continue;
         VkDescriptorSet set = textures_.descriptor(batch.image.valid() ? batch.image : textures_.white());
         if (set == VK_NULL_HANDLE)

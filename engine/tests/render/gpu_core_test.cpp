@@ -11,8 +11,8 @@ TEST_F(GpuTest, RenderTargetIsZeroFilledBgraSrgbAndReadable) {
     auto target = create_render_target(*ctx, 64, 32);
     ASSERT_TRUE(target.ok()) << target.error();
     EXPECT_EQ(target->format(), VK_FORMAT_B8G8R8A8_SRGB);
-    const VkImageUsageFlags want = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
-                                   VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    const VkImageUsageFlags want =
+        VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
     EXPECT_EQ(target->usage() & want, want);
     auto px = read_pixels(*ctx, target.value());
     ASSERT_TRUE(px.ok()) << px.error();
@@ -27,7 +27,8 @@ TEST_F(GpuTest, TextureUploadRoundTripsAndChannelOrderIsRgba) {
     ImageDesc desc;
     desc.width = 2;
     desc.height = 2;
-    desc.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    desc.usage =
+        VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
     auto image = create_image(*ctx, desc);
     ASSERT_TRUE(image.ok());
     ASSERT_TRUE(upload_image(*ctx, image.value(), rgba).ok());

@@ -30,8 +30,8 @@ class GpuTest : public ::testing::Test {
 inline ::testing::AssertionResult near_rgba(const uint8_t* px, std::array<int, 4> want, int tolerance = 6) {
     for (int i = 0; i < 4; ++i)
         if (std::abs(int(px[i]) - want[i]) > tolerance)
-            return ::testing::AssertionFailure() << "got (" << int(px[0]) << "," << int(px[1]) << "," << int(px[2])
-                                                 << "," << int(px[3]) << ") want (" << want[0] << "," << want[1]
-                                                 << "," << want[2] << "," << want[3] << ")";
+            return ::testing::AssertionFailure()
+                   << "got (" << int(px[0]) << "," << int(px[1]) << "," << int(px[2]) << "," << int(px[3])
+                   << ") want (" << want[0] << "," << want[1] << "," << want[2] << "," << want[3] << ")";
     return ::testing::AssertionSuccess();
 }

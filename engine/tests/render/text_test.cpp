@@ -99,7 +99,8 @@ TEST(GlyphAtlas, GrowsAndKeepsPlacedGlyphs) {
         ASSERT_TRUE(r);
         rects.push_back(*r);
     }
-    EXPECT_GT(size_t(atlas.width()) * atlas.height(), size_t(GlyphAtlas::kInitialSide) * GlyphAtlas::kInitialSide);
+    EXPECT_GT(size_t(atlas.width()) * atlas.height(),
+              size_t(GlyphAtlas::kInitialSide) * GlyphAtlas::kInitialSide);
     for (const auto& r : rects)
         EXPECT_EQ(atlas.pixels()[size_t(r.y) * atlas.width() + r.x], 7);
     // No two rectangles overlap.

@@ -78,12 +78,12 @@ TEST_F(UiPassTest, PanelWithBorderRoundedCornersImageAndText) {
               (*font)->atlas().height());
 
     const Pixels px = draw(list, 256, 256);
-    EXPECT_TRUE(near_rgba(px.at(180, 180), {204, 26, 26, 255}));  // fill
-    EXPECT_TRUE(near_rgba(px.at(20, 128), {26, 204, 26, 255}));   // left border
-    EXPECT_TRUE(near_rgba(px.at(128, 235), {26, 204, 26, 255}));  // bottom border
-    EXPECT_TRUE(near_rgba(px.at(18, 18), {0, 0, 0, 255}));        // cut off by the rounded corner
-    EXPECT_TRUE(near_rgba(px.at(8, 128), {0, 0, 0, 255}));        // outside the panel
-    EXPECT_TRUE(near_rgba(px.at(70, 180), {0, 0, 255, 255}));     // the image
+    EXPECT_TRUE(near_rgba(px.at(180, 180), {204, 26, 26, 255})); // fill
+    EXPECT_TRUE(near_rgba(px.at(20, 128), {26, 204, 26, 255}));  // left border
+    EXPECT_TRUE(near_rgba(px.at(128, 235), {26, 204, 26, 255})); // bottom border
+    EXPECT_TRUE(near_rgba(px.at(18, 18), {0, 0, 0, 255}));       // cut off by the rounded corner
+    EXPECT_TRUE(near_rgba(px.at(8, 128), {0, 0, 0, 255}));       // outside the panel
+    EXPECT_TRUE(near_rgba(px.at(70, 180), {0, 0, 255, 255}));    // the image
     EXPECT_GT(count_bright(px, 40, 40, 40 + uint32_t(text.width), 40 + uint32_t(text.height)), 60);
     EXPECT_EQ(count_bright(px, 150, 60, 230, 140), 0); // no text to the right of it
 }
@@ -103,9 +103,9 @@ TEST_F(UiPassTest, RenderTargetShownInAnotherPassWithTint) {
     tinted.kind = QuadKind::Image;
     outer.push_textured(tinted, stage.value());
     const Pixels px = draw(outer, 256, 256);
-    EXPECT_TRUE(near_rgba(px.at(80, 128), {255, 255, 0, 255}));  // left half of the stage
-    EXPECT_TRUE(near_rgba(px.at(170, 128), {0, 0, 255, 255}));   // right half
-    EXPECT_TRUE(near_rgba(px.at(10, 30), {255, 0, 0, 255}));     // yellow tinted magenta
+    EXPECT_TRUE(near_rgba(px.at(80, 128), {255, 255, 0, 255})); // left half of the stage
+    EXPECT_TRUE(near_rgba(px.at(170, 128), {0, 0, 255, 255}));  // right half
+    EXPECT_TRUE(near_rgba(px.at(10, 30), {255, 0, 0, 255}));    // yellow tinted magenta
     EXPECT_TRUE(near_rgba(px.at(50, 30), {0, 0, 255, 255}));
     EXPECT_TRUE(near_rgba(px.at(220, 220), {0, 0, 0, 255}));
 }

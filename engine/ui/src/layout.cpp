@@ -13,7 +13,9 @@ using Opt = std::optional<float>;
 
 constexpr uint32_t kMaxDepth = 64; // deeper nodes are not laid out; stops cycles and stack exhaustion
 
-float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float finite_or(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 
 struct Resolved {
     float left = 0, right = 0, top = 0, bottom = 0;
@@ -49,7 +51,8 @@ class Engine {
             if (it.depth >= kMaxDepth)
                 continue;
             const LayoutNode& n = tree_.nodes[it.node];
-            if (n.first_child > tree_.children.size() || tree_.children.size() - n.first_child < n.child_count)
+            if (n.first_child > tree_.children.size() ||
+                tree_.children.size() - n.first_child < n.child_count)
                 continue;
             for (uint32_t c : tree_.children_of(it.node)) {
                 if (c >= tree_.nodes.size() || depth_of_[c] != kUnvisited)
@@ -113,7 +116,8 @@ class Engine {
             owners_.assign(tree_.nodes.size(), kUnvisited);
             for (uint32_t p = 0; p < tree_.nodes.size(); ++p) {
                 const LayoutNode& n = tree_.nodes[p];
-                if (n.first_child > tree_.children.size() || tree_.children.size() - n.first_child < n.child_count)
+                if (n.first_child > tree_.children.size() ||
+                    tree_.children.size() - n.first_child < n.child_count)
                     continue;
                 for (uint32_t c : tree_.children_of(p))
                     if (c < owners_.size() && owners_[c] == kUnvisited && depth_of_[p] != kUnvisited &&
@@ -145,7 +149,8 @@ struct Item {
     Align align = Align::Start;
 };
 
-Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt parent_h, Opt avail_w, bool commit) {
+Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt parent_h, Opt avail_w,
+                     bool commit) {
     if (!commit) {
         for (const auto& e : cache_[id])
             if (e && e->known_w == known_w && e->known_h == known_h && e->avail_w == avail_w &&
@@ -206,8 +211,10 @@ Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt pa
     auto flex = [&](Opt iw, Opt ih, bool place) -> Size {
         const Opt inner_main = row ? iw : ih;
         const Opt inner_cross = row ? ih : iw;
-        const float main_gap = std::max(0.0f, resolve(row ? s.column_gap : s.row_gap, inner_main).value_or(0));
-        const float cross_gap = std::max(0.0f, resolve(row ? s.row_gap : s.column_gap, inner_cross).value_or(0));
+        const float main_gap =
+            std::max(0.0f, resolve(row ? s.column_gap : s.row_gap, inner_main).value_or(0));
+        const float cross_gap =
+            std::max(0.0f, resolve(row ? s.row_gap : s.column_gap, inner_cross).value_or(0));
         const Opt child_room = iw ? iw : room;
 
         for (Item& it : items) {
@@ -291,7 +298,9 @@ Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt pa
         for (size_t li = 0; li < lines.size(); ++li) {
             Line& line = lines[li];
             const size_t n = line.end - line.begin;
-            auto outer_main = [&](const Item& it) { return it.main + (row ? it.margin.horizontal() : it.margin.vertical()); };
+            auto outer_main = [&](const Item& it) {
+                return it.main + (row ? it.margin.horizontal() : it.margin.vertical());
+            };
             float used = n > 1 ? main_gap * float(n - 1) : 0;
             for (size_t i = line.begin; i < line.end; ++i)
                 used += outer_main(items[i]);
@@ -352,9 +361,10 @@ Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt pa
                         // The content was measured at this very main size already.
                         it.cross = row ? it.measured.height : it.measured.width;
                     } else {
-                    const Size sz = row ? size_of(it.node, it.main, std::nullopt, iw, ih, child_room, false)
-                                        : size_of(it.node, std::nullopt, it.main, iw, ih, child_room, false);
-                    it.cross = row ? sz.height : sz.width;
+                        const Size sz =
+                            row ? size_of(it.node, it.main, std::nullopt, iw, ih, child_room, false)
+                                : size_of(it.node, std::nullopt, it.main, iw, ih, child_room, false);
+                        it.cross = row ? sz.height : sz.width;
                     }
                 }
                 const float m_cross = row ? it.margin.vertical() : it.margin.horizontal();
@@ -439,9 +449,11 @@ Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt pa
     // Final pass with the definite size: place the children and lay out their subtrees.
     const float final_iw = std::max(0.0f, result.width - frame_w);
     const float final_ih = std::max(0.0f, result.height - frame_h);
-    box.padding[0] = pad.left, box.padding[1] = pad.top, box.padding[2] = pad.right, box.padding[3] = pad.bottom;
+    box.padding[0] = pad.left, box.padding[1] = pad.top, box.padding[2] = pad.right,
+    box.padding[3] = pad.bottom;
     box.border[0] = bor.left, box.border[1] = bor.top, box.border[2] = bor.right, box.border[3] = bor.bottom;
-    box.view = {std::max(0.0f, result.width - bor.horizontal()), std::max(0.0f, result.height - bor.vertical())};
+    box.view = {std::max(0.0f, result.width - bor.horizontal()),
+                std::max(0.0f, result.height - bor.vertical())};
     if (!items.empty())
         flex(final_iw, final_ih, true);
     float bottom = 0, right = 0;
@@ -453,7 +465,8 @@ Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt pa
     }
     for (uint32_t c : absolutes)
         place_absolute(c, result, bor, true);
-    box.content = {std::max(box.view.width, right + pad.right), std::max(box.view.height, bottom + pad.bottom)};
+    box.content = {std::max(box.view.width, right + pad.right),
+                   std::max(box.view.height, bottom + pad.bottom)};
     return result;
 }
 

@@ -11,7 +11,8 @@ void stacking_order(const LayoutTree& tree, const std::vector<LayoutBox>& boxes,
         return;
     auto valid_run = [&](uint32_t node) {
         const LayoutNode& ln = tree.nodes[node];
-        return ln.first_child <= tree.children.size() && tree.children.size() - ln.first_child >= ln.child_count;
+        return ln.first_child <= tree.children.size() &&
+               tree.children.size() - ln.first_child >= ln.child_count;
     };
 
     // Stacking contexts in tree order: every root, and every visible node with a global index.

@@ -121,8 +121,10 @@ TEST(Layout, JustifyAndAlignTable) {
     };
     // Two 50x20 children in a 300x100 row.
     const Case cases[] = {
-        {Justify::Start, Align::Start, 0, 50, 0},      {Justify::Center, Align::Center, 100, 150, 40},
-        {Justify::End, Align::End, 200, 250, 80},      {Justify::SpaceBetween, Align::Start, 0, 250, 0},
+        {Justify::Start, Align::Start, 0, 50, 0},
+        {Justify::Center, Align::Center, 100, 150, 40},
+        {Justify::End, Align::End, 200, 250, 80},
+        {Justify::SpaceBetween, Align::Start, 0, 250, 0},
     };
     for (const Case& k : cases) {
         TreeBuilder b;
@@ -299,7 +301,7 @@ TEST(Layout, ScrollContainerReportsSizesClampsOffsetAndClips) {
     EXPECT_FLOAT_EQ(out[r].scroll_y, 30);
     EXPECT_FLOAT_EQ(out[lines[0]].rect.y, 6 - 30); // overflowing content starts at the top
     EXPECT_FLOAT_EQ(out[lines[0]].clip.height, 0); // scrolled out of view
-    EXPECT_FLOAT_EQ(out[lines[1]].clip.y, 0); // cut at the top of the padding box
+    EXPECT_FLOAT_EQ(out[lines[1]].clip.y, 0);      // cut at the top of the padding box
     EXPECT_FLOAT_EQ(out[lines[1]].clip.height, 16);
     EXPECT_FLOAT_EQ(out[lines[9]].rect.y, 6 + 180 - 30);
 

@@ -54,10 +54,9 @@ class GpuContext {
 
   private:
     GpuContext() = default;
-    static VKAPI_ATTR VkBool32 VKAPI_CALL on_validation_message(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
-                                                               VkDebugUtilsMessageTypeFlagsEXT types,
-                                                               const VkDebugUtilsMessengerCallbackDataEXT* data,
-                                                               void* user);
+    static VKAPI_ATTR VkBool32 VKAPI_CALL on_validation_message(
+        VkDebugUtilsMessageSeverityFlagBitsEXT severity, VkDebugUtilsMessageTypeFlagsEXT types,
+        const VkDebugUtilsMessengerCallbackDataEXT* data, void* user);
 
     VkInstance instance_ = VK_NULL_HANDLE;
     VkDebugUtilsMessengerEXT messenger_ = VK_NULL_HANDLE;

@@ -27,8 +27,8 @@ class RangeAllocator {
     };
     uint64_t capacity_;
     uint64_t used_ = 0;
-    std::vector<Range> free_;          // sorted by offset, never adjacent
-    std::map<uint64_t, Range> taken_;  // by the offset handed out; the range includes alignment padding
+    std::vector<Range> free_;         // sorted by offset, never adjacent
+    std::map<uint64_t, Range> taken_; // by the offset handed out; the range includes alignment padding
 };
 
 } // namespace velmora::render

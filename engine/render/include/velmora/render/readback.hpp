@@ -15,7 +15,9 @@ struct Pixels {
     uint32_t height = 0;
     std::vector<uint8_t> rgba;
 
-    [[nodiscard]] const uint8_t* at(uint32_t x, uint32_t y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+    [[nodiscard]] const uint8_t* at(uint32_t x, uint32_t y) const {
+        return &rgba[(size_t(y) * width + x) * 4];
+    }
 };
 
 // Reads a 4-byte BGRA or RGBA image that is currently in `layout`; it is back in `layout` afterwards.

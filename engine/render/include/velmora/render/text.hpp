@@ -44,7 +44,8 @@ class Font {
 
     // Lays out UTF-8 text at a pixel size; lines break at '\n' and, with a width, between words (a
     // word wider than the width is broken between characters).
-    [[nodiscard]] TextBlock layout(std::string_view utf8, float pixel_size, std::optional<float> max_width = {});
+    [[nodiscard]] TextBlock layout(std::string_view utf8, float pixel_size,
+                                   std::optional<float> max_width = {});
 
     [[nodiscard]] const GlyphAtlas& atlas() const { return atlas_; }
     // True when the font maps the code point to a real glyph.

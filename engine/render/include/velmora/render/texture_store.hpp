@@ -27,7 +27,8 @@ class TextureStore {
     ~TextureStore();
 
     // An sRGB texture from tightly packed RGBA pixels.
-    [[nodiscard]] Result<ImageHandle> create_texture(uint32_t width, uint32_t height, std::span<const uint8_t> rgba);
+    [[nodiscard]] Result<ImageHandle> create_texture(uint32_t width, uint32_t height,
+                                                     std::span<const uint8_t> rgba);
     // A zero-filled render target (8-bit BGRA sRGB) that a UI image node can show.
     [[nodiscard]] Result<ImageHandle> create_render_target(uint32_t width, uint32_t height);
     // Puts a new image under an existing handle (the glyph atlas when it grows).

@@ -13,12 +13,12 @@ enum class QuadKind : uint32_t { Shape = 0, Image = 1, Glyph = 2 };
 
 // One instance of the UI shader; the layout matches the vertex attributes.
 struct UiQuad {
-    std::array<float, 4> rect{};         // x, y, width, height
-    std::array<float, 4> color{};        // fill or tint, linear RGB with straight alpha
-    std::array<float, 4> border_color{}; // linear RGB with straight alpha
-    std::array<float, 4> radii{};        // top-left, top-right, bottom-right, bottom-left
-    std::array<float, 4> border{};       // left, top, right, bottom
-    std::array<float, 4> uv{0, 0, 1, 1}; // u0, v0, u1, v1
+    std::array<float, 4> rect{};                         // x, y, width, height
+    std::array<float, 4> color{};                        // fill or tint, linear RGB with straight alpha
+    std::array<float, 4> border_color{};                 // linear RGB with straight alpha
+    std::array<float, 4> radii{};                        // top-left, top-right, bottom-right, bottom-left
+    std::array<float, 4> border{};                       // left, top, right, bottom
+    std::array<float, 4> uv{0, 0, 1, 1};                 // u0, v0, u1, v1
     std::array<float, 4> clip{-1e9f, -1e9f, 1e9f, 1e9f}; // x0, y0, x1, y1
     QuadKind kind = QuadKind::Shape;
     uint32_t pad[3]{};

@@ -30,8 +30,8 @@ class UiRenderer {
 
     // Records the pass into `cmd`; the target must already be in COLOR_ATTACHMENT_OPTIMAL. `slot` picks
     // the instance buffer, which must not be in use by the GPU.
-    [[nodiscard]] Status record(VkCommandBuffer cmd, uint32_t slot, const UiDrawList& list, const ColorTarget& target,
-                                std::optional<std::array<float, 4>> clear_linear);
+    [[nodiscard]] Status record(VkCommandBuffer cmd, uint32_t slot, const UiDrawList& list,
+                                const ColorTarget& target, std::optional<std::array<float, 4>> clear_linear);
 
   private:
     UiRenderer(GpuContext& ctx, TextureStore& textures) : ctx_(ctx), textures_(textures) {}
@@ -50,7 +50,7 @@ class UiRenderer {
 
 // Draws `list` into `target` (cleared first) and waits: the off-screen path for tests, stage images
 // and headless runs. The target is left ready for sampling.
-[[nodiscard]] Status render_ui_offscreen(GpuContext& ctx, UiRenderer& ui, GpuImage& target, const UiDrawList& list,
-                                         const std::array<float, 4>& clear_linear);
+[[nodiscard]] Status render_ui_offscreen(GpuContext& ctx, UiRenderer& ui, GpuImage& target,
+                                         const UiDrawList& list, const std::array<float, 4>& clear_linear);
 
 } // namespace velmora::render

@@ -21,7 +21,8 @@ class DeviceHandle {
     DeviceHandle(const DeviceHandle&) = delete;
     DeviceHandle& operator=(const DeviceHandle&) = delete;
     DeviceHandle(DeviceHandle&& o) noexcept
-        : device_(std::exchange(o.device_, VK_NULL_HANDLE)), handle_(std::exchange(o.handle_, VK_NULL_HANDLE)) {}
+        : device_(std::exchange(o.device_, VK_NULL_HANDLE)),
+          handle_(std::exchange(o.handle_, VK_NULL_HANDLE)) {}
     DeviceHandle& operator=(DeviceHandle&& o) noexcept {
         if (this != &o) {
             reset();

@@ -28,16 +28,17 @@ struct Rect {
 class ContentMeasure {
   public:
     virtual ~ContentMeasure() = default;
-    [[nodiscard]] virtual Size measure(uint32_t node, std::optional<float> width, std::optional<float> max_width) = 0;
+    [[nodiscard]] virtual Size measure(uint32_t node, std::optional<float> width,
+                                       std::optional<float> max_width) = 0;
 };
 
 struct LayoutNode {
     Style style;
     uint32_t first_child = 0; // index into LayoutTree::children
     uint32_t child_count = 0;
-    float scroll_y = 0;       // requested scroll offset of a scroll container (logical pixels)
-    bool measured = false;    // a leaf whose content size comes from ContentMeasure
-    int32_t z_local = 0;      // order among siblings
+    float scroll_y = 0;              // requested scroll offset of a scroll container (logical pixels)
+    bool measured = false;           // a leaf whose content size comes from ContentMeasure
+    int32_t z_local = 0;             // order among siblings
     std::optional<int32_t> z_global; // when set, the node and its subtree stack against all roots
 };
 
@@ -54,19 +55,19 @@ struct LayoutTree {
 
 // Computed values, in physical pixels (logical pixels times the scale factor).
 struct LayoutBox {
-    Rect rect;              // border box in window coordinates
-    Rect clip;              // what of it may be drawn, after every clipping ancestor
-    Size content;           // scroll containers: the height of everything inside the borders
-    Size view;              // the padding box: what a scroll container shows at once
-    float scroll_y = 0;     // the offset applied, clamped to 0..content - view
-    bool visible = false;   // false under display none
-    float padding[4]{};     // left, top, right, bottom
+    Rect rect;            // border box in window coordinates
+    Rect clip;            // what of it may be drawn, after every clipping ancestor
+    Size content;         // scroll containers: the height of everything inside the borders
+    Size view;            // the padding box: what a scroll container shows at once
+    float scroll_y = 0;   // the offset applied, clamped to 0..content - view
+    bool visible = false; // false under display none
+    float padding[4]{};   // left, top, right, bottom
     float border[4]{};
 };
 
 struct LayoutOptions {
-    Size viewport;    // physical pixels
-    float scale = 1;  // logical to physical pixels
+    Size viewport;   // physical pixels
+    float scale = 1; // logical to physical pixels
 };
 
 // Fills `out` (resized to the node count). Nodes outside the tree's roots keep visible = false.

@@ -22,7 +22,7 @@ struct PointerNode {
 };
 
 struct PointerFrame {
-    std::optional<float> x, y;  // cursor in the layout's pixels; none when outside the window
+    std::optional<float> x, y; // cursor in the layout's pixels; none when outside the window
     bool left_just_pressed = false;
     bool left_just_released = false;
 };

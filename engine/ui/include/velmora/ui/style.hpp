@@ -22,7 +22,9 @@ struct Edges {
     Val left = Val::px(0), right = Val::px(0), top = Val::px(0), bottom = Val::px(0);
 
     static constexpr Edges all(Val v) { return {v, v, v, v}; }
-    static constexpr Edges axes(Val horizontal, Val vertical) { return {horizontal, horizontal, vertical, vertical}; }
+    static constexpr Edges axes(Val horizontal, Val vertical) {
+        return {horizontal, horizontal, vertical, vertical};
+    }
     friend constexpr bool operator==(const Edges&, const Edges&) = default;
 };
 
