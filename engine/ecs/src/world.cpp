@@ -1,6 +1,8 @@
 #include <velmora/ecs/world.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace velmora {
 
@@ -11,6 +13,11 @@ Entity World::spawn_empty() {
         free_.pop_back();
         slots_[index].alive = true;
         return Entity{index, slots_[index].generation};
+    }
+    // Index UINT32_MAX is the null entity; no world ever gets near it, but never hand it out.
+    if (slots_.size() >= UINT32_MAX) {
+        std::fputs("velmora: entity slots exhausted\n", stderr);
+        std::abort();
     }
     const auto index = static_cast<std::uint32_t>(slots_.size());
     slots_.push_back(Slot{0, true});

@@ -3,6 +3,8 @@
 #include <velmora/ecs/world.hpp>
 
 #include <memory>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -54,9 +56,13 @@ class EntityCommands {
 
     template <class... C>
     EntityCommands& insert(C&&... components) {
-        (queue_->push(
-             [e = entity_, c = std::forward<C>(components)](World& w) mutable { w.insert(e, std::move(c)); }),
-         ...);
+        if constexpr (sizeof...(C) > 0) {
+            // One queued command for the whole group: one allocation however many components.
+            queue_->push([e = entity_, cs = std::tuple<std::decay_t<C>...>(std::forward<C>(components)...)](
+                             World& w) mutable {
+                std::apply([&](auto&... c) { (w.insert(e, std::move(c)), ...); }, cs);
+            });
+        }
         return *this;
     }
     template <class... C>

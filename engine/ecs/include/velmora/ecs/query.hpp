@@ -419,4 +419,10 @@ class Query {
     std::vector<Entity> all_entities_;
 };
 
+// A query outside any system (set-up, tests, tools): everything counts as changed.
+template <class... Xs>
+[[nodiscard]] Query<Xs...> query(World& world) {
+    return Query<Xs...>(world, 0, world.change_tick());
+}
+
 } // namespace velmora
