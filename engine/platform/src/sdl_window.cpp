@@ -4,12 +4,17 @@
 #include <SDL_syswm.h>
 #include <SDL_vulkan.h>
 
+#include <cstdlib>
+
 namespace velmora {
 
 PlatformResult<std::unique_ptr<SdlVideo>> SdlVideo::init() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return PlatformResult<std::unique_ptr<SdlVideo>>::failure(std::string("cannot open the display: ") +
-                                                                  SDL_GetError());
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        return PlatformResult<std::unique_ptr<SdlVideo>>::failure(
+            std::string("cannot open the display: ") + SDL_GetError() + " (DISPLAY=" + (x11 ? x11 : "unset") +
+            ", WAYLAND_DISPLAY=" + (wayland ? wayland : "unset") + ")");
     }
     return std::unique_ptr<SdlVideo>(new SdlVideo());
 }

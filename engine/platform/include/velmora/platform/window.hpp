@@ -14,7 +14,7 @@ enum class WindowMode { Windowed, BorderlessFullscreen };
 // frame, and the renderer reads `vsync` to pick its present mode.
 struct Window {
     std::string title = "Velmora";
-    std::uint32_t width = 1920; // logical size, in logical pixels
+    std::uint32_t width = 1920; // logical size at creation, in logical pixels
     std::uint32_t height = 1080;
     WindowMode mode = WindowMode::Windowed;
     bool vsync = true;
