@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -163,31 +164,6 @@ TEST_F(WindowTest, TitleModeAndClipboardChangeWhileRunning) {
     EXPECT_EQ(clip.get_text(), "copied text");
 }
 
-TEST_F(WindowTest, MissingDisplayIsReportedAndExitsNonZero) {
-    EXPECT_EXIT(
-        {
-            setenv("DISPLAY", ":4242", 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            App app;
-            app.add_plugins(PlatformPlugin{});
-            (void)app.run();
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(1), "cannot open the display");
-}
-
-TEST_F(WindowTest, MissingDisplayCanBeReturnedInstead) {
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const std::string display = std::getenv("DISPLAY");
-    setenv("DISPLAY", ":4242", 1);
-    App app;
-    app.add_plugins(returning_failure());
-    const AppExit result = app.run();
-    setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-    EXPECT_EQ(result.code, 1);
-}
-
 // The example app in a window, fed through SDL's own event queue: "s" starts, any other letter
 // scores, "s" again (after three points) quits.
 void keys_to_presses(MessageReader<TextInput> texts, MessageWriter<example::Press> out) {
@@ -230,6 +206,38 @@ TEST_F(WindowTest, ExampleAppRunsInAWindow) {
         log, (std::vector<std::string>{"enter Menu", "pressed start", "exit Menu", "enter Playing", "score 1",
                                        "score 2", "score 3", "exit Playing", "enter Menu", "quit"}));
     EXPECT_FALSE(app.world().has_resource<PrimaryWindow>()) << "closed when the run loop ends";
+}
+
+// These two need no display: they point SDL at one that does not exist.
+TEST(WindowFailure, MissingDisplayIsReportedAndExitsNonZero) {
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", ":4242", 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            App app;
+            app.add_plugins(PlatformPlugin{});
+            (void)app.run();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "cannot open the display");
+}
+
+TEST(WindowFailure, MissingDisplayCanBeReturnedInstead) {
+    const char* before = std::getenv("DISPLAY");
+    const std::optional<std::string> display = before ? std::optional<std::string>(before) : std::nullopt;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("DISPLAY", ":4242", 1);
+    App app;
+    app.add_plugins(returning_failure());
+    const AppExit result = app.run();
+    if (display) {
+        setenv("DISPLAY", display->c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_FALSE(app.world().has_resource<PrimaryWindow>());
 }
 
 } // namespace
