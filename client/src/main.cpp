@@ -1,0 +1,33 @@
+#include "crashlog.hpp"
+#include "env.hpp"
+#include "exe_dir.hpp"
+#include "frame_limiter.hpp"
+#include "log_sink.hpp"
+#include "options.hpp"
+#include "startup.hpp"
+
+#include <velmora/app/app.hpp>
+
+int main() {
+    using namespace velmora;
+    using namespace velmora::client;
+
+    const auto log_path = crashlog::crash_log_init();
+    if (process_env("VELMORA_CRASH_TEST")) {
+        crashlog::panic("crash test");
+    }
+    Options options = load_options();
+    const auto exe_dir = executable_dir();
+    const auto asset_dir = choose_asset_dir(exe_dir);
+    const std::string id = build_id();
+    crashlog::write_log_line(startup_record(id, exe_dir, asset_dir));
+
+    App app;
+    if (log_path) {
+        add_log_sink(crashlog::crash_log_layer());
+    }
+    app.insert_resource(std::move(options));
+    app.add_systems(Last, VELMORA_SYSTEM(frame_limiter));
+    (void)app.run();
+    return 0;
+}
