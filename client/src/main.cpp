@@ -1,8 +1,8 @@
+#include "app_setup.hpp"
 #include "crashlog.hpp"
 #include "env.hpp"
 #include "exe_dir.hpp"
 #include "frame_limiter.hpp"
-#include "log_sink.hpp"
 #include "options.hpp"
 #include "startup.hpp"
 
@@ -24,10 +24,13 @@ int main() {
 
     App app;
     if (log_path) {
-        add_log_sink(crashlog::crash_log_layer());
+        add_crash_log_layer(app);
     }
+    add_default_plugins(app, window_settings(id, options), asset_dir);
     app.insert_resource(std::move(options));
+    add_own_plugins(app);
     app.add_systems(Last, VELMORA_SYSTEM(frame_limiter));
+    // The run loop's exit value does not matter: a normal end is status 0.
     (void)app.run();
     return 0;
 }

@@ -1,0 +1,44 @@
+#include "app_setup.hpp"
+
+#include "crashlog.hpp"
+#include "dev.hpp"
+#include "effects/effects_plugin.hpp"
+#include "log_sink.hpp"
+#include "profiler.hpp"
+#include "ui/hud/hud_plugin.hpp"
+#include "ui/screens/screens_plugin.hpp"
+#include "world/world_plugin.hpp"
+
+#include <velmora/platform/platform_plugin.hpp>
+
+namespace velmora::client {
+
+void add_default_plugins(App& app, const WindowSettings& settings,
+                         const std::filesystem::path& /*asset_dir*/) {
+    PlatformPlugin platform;
+    platform.window.title = settings.title;
+    platform.window.width = settings.width;
+    platform.window.height = settings.height;
+    platform.window.mode =
+        settings.borderless_fullscreen ? WindowMode::BorderlessFullscreen : WindowMode::Windowed;
+    platform.window.vsync = settings.vsync;
+    app.add_plugins(std::move(platform));
+}
+
+void add_crash_log_layer(App& app) {
+    const auto sink = crashlog::crash_log_layer();
+    if (!sink) {
+        return;
+    }
+    add_log_sink(sink);
+    if (auto timing = system_timing_layer()) {
+        app.spans().add_listener(timing);
+        app.insert_resource(ProfileTiming{std::move(timing)});
+    }
+}
+
+void add_own_plugins(App& app) {
+    app.add_plugins(ScreensPlugin{}, WorldPlugin{}, HudPlugin{}, EffectsPlugin{}, DevPlugin{});
+}
+
+} // namespace velmora::client

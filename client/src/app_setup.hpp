@@ -1,0 +1,22 @@
+#pragma once
+
+#include "startup.hpp"
+
+#include <velmora/app/app.hpp>
+
+#include <filesystem>
+
+namespace velmora::client {
+
+// The engine's default plugins: the window shell with the primary window of `window`; the asset
+// folder becomes the asset root once the engine loads assets.
+void add_default_plugins(App& app, const WindowSettings& window, const std::filesystem::path& asset_dir);
+
+// Sends every log record into the crash log and, when per-system timing is switched on, adds
+// the timing layer to the scheduler's spans. Only for a run whose crash log opened.
+void add_crash_log_layer(App& app);
+
+// The program's own plugins, in their fixed order; adding one twice stops the program.
+void add_own_plugins(App& app);
+
+} // namespace velmora::client

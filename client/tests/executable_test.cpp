@@ -1,0 +1,71 @@
+// Runs the real `velmora` executable. A copy in a temporary folder keeps its crash logs, options
+// file and developer output apart from every other run.
+#include "crashlog_files.hpp"
+#include "run_program.hpp"
+#include "temp_dir.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace velmora::client {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using namespace std::chrono_literals;
+
+class Executable : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.path() / "bin");
+        std::filesystem::create_directories(dir.path() / "run");
+        std::filesystem::copy_file(VELMORA_EXE, exe());
+    }
+    [[nodiscard]] std::filesystem::path exe() const { return dir.path() / "bin" / "velmora"; }
+    [[nodiscard]] std::filesystem::path run_dir() const { return dir.path() / "run"; }
+    [[nodiscard]] std::string crash_log() const {
+        const auto files = crashlog::list_log_files(dir.path() / "bin" / "logs");
+        return files.size() == 1 ? testing::read_file(files.front())
+                                 : "<" + std::to_string(files.size()) + " logs>";
+    }
+    static bool have_display() { return std::getenv("DISPLAY") != nullptr; }
+
+    testing::TempDir dir;
+};
+
+TEST_F(Executable, CrashTestStopsWithAPanicInTheCrashLog) {
+    const auto r = testing::run_program(exe(), run_dir(), {{"VELMORA_CRASH_TEST", ""}}, 60s);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_TRUE(r.signaled);
+    EXPECT_EQ(r.signal, SIGABRT);
+    const std::string log = crash_log();
+    EXPECT_THAT(log, StartsWith("\n===== PANIC =====\npanicked at "));
+    EXPECT_THAT(log, HasSubstr("main.cpp:"));
+    EXPECT_THAT(log, HasSubstr("crash test\n===== BACKTRACE =====\n"));
+    EXPECT_THAT(log, ::testing::Not(HasSubstr("starting"))); // it stops before the start-up record
+}
+
+TEST_F(Executable, QuitAfterEndsARunWithStatusZero) {
+    if (!have_display()) {
+        GTEST_SKIP() << "needs a display (scripts/test.sh starts Xvfb)";
+    }
+    testing::write_file(run_dir() / "options.json", R"({"fullscreen":false,"vsync":false,"frame_limit":30})");
+    const auto r = testing::run_program(exe(), run_dir(), {{"VELMORA_QUIT_AFTER", "1.5"}}, 120s);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string log = crash_log();
+    EXPECT_THAT(log, StartsWith("VelmoraGame client build C121S57 starting\nexe_dir: " +
+                                (dir.path() / "bin").string() + "\nasset_dir: "));
+    EXPECT_THAT(log, HasSubstr("\nplatform: linux x86_64\n"));
+    EXPECT_THAT(log, HasSubstr("[info] engine::platform: window open"));
+    // The options file is read, never written, by a plain run.
+    EXPECT_EQ(testing::read_file(run_dir() / "options.json"),
+              R"({"fullscreen":false,"vsync":false,"frame_limit":30})");
+}
+
+} // namespace
+} // namespace velmora::client

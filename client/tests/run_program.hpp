@@ -1,0 +1,25 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace velmora::client::testing {
+
+struct ProgramResult {
+    bool exited = false;
+    int exit_code = -1;
+    bool signaled = false;
+    int signal = 0;
+    bool timed_out = false;
+};
+
+// Runs `program` in `cwd` with this process's environment plus `env` (an empty value unsets
+// nothing: it sets the variable to the empty text). Kills it after `limit`.
+[[nodiscard]] ProgramResult run_program(const std::filesystem::path& program,
+                                        const std::filesystem::path& cwd,
+                                        const std::map<std::string, std::string>& env,
+                                        std::chrono::seconds limit);
+
+} // namespace velmora::client::testing
