@@ -44,7 +44,13 @@ class HashMap {
         entries_.clear();
         index_.clear();
     }
-    void reserve(std::size_t count) { entries_.reserve(count); }
+    // Room for `count` entries without reallocating the entries or rebuilding the index.
+    void reserve(std::size_t count) {
+        entries_.reserve(count);
+        if (count > kLinearLimit && index_.size() < count * 2) {
+            rebuild_index(std::bit_ceil(count * 2));
+        }
+    }
 
     template <class Key>
     [[nodiscard]] iterator find(const Key& key) {
@@ -69,6 +75,22 @@ class HashMap {
         entries_.emplace_back(std::move(key), std::move(value));
         index_new_entry();
         return {entries_.end() - 1, true};
+    }
+
+    // For decoders, which fill an entry in place: append_pending() adds a default entry at the end, and
+    // commit_pending() then makes it findable, or moves its value into an earlier entry of the same key.
+    // Nothing but commit_pending() or discard_pending() may follow append_pending().
+    value_type& append_pending() { return entries_.emplace_back(); }
+    void discard_pending() { entries_.pop_back(); }
+    void commit_pending() {
+        const std::size_t last = entries_.size() - 1;
+        const std::size_t earlier = position_among(entries_[last].first, last);
+        if (earlier != last) {
+            entries_[earlier].second = std::move(entries_[last].second);
+            entries_.pop_back();
+            return;
+        }
+        index_new_entry();
     }
 
     // Order-insensitive: equal when both hold the same keys with equal values.
@@ -116,19 +138,26 @@ class HashMap {
 
     template <class Key>
     std::size_t position_of(const Key& key) const {
+        return position_among(key, entries_.size());
+    }
+
+    // Position of `key` among the first `count` entries (all of them indexed when there is an index),
+    // or `count` when absent.
+    template <class Key>
+    std::size_t position_among(const Key& key, std::size_t count) const {
         if (index_.empty()) {
-            for (std::size_t i = 0; i < entries_.size(); ++i) {
+            for (std::size_t i = 0; i < count; ++i) {
                 if (same_key(entries_[i].first, key)) {
                     return i;
                 }
             }
-            return entries_.size();
+            return count;
         }
         const std::size_t mask = index_.size() - 1;
         for (std::size_t slot = hash_of(key) & mask;; slot = (slot + 1) & mask) {
             const std::uint32_t stored = index_[slot];
             if (stored == kEmptySlot) {
-                return entries_.size();
+                return count;
             }
             if (same_key(entries_[stored - 1].first, key)) {
                 return stored - 1;
@@ -138,7 +167,7 @@ class HashMap {
 
     void index_new_entry() {
         const std::size_t count = entries_.size();
-        if (count <= kLinearLimit) {
+        if (count <= kLinearLimit && index_.empty()) {
             return;
         }
         if (count * 2 > index_.size()) {

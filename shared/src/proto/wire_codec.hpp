@@ -7,6 +7,7 @@
 #include "proto/wire_writer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -58,17 +59,13 @@ std::size_t reserve_bound(std::uint64_t declared) {
 template <class T>
 [[nodiscard]] bool read_value(Reader& in, T& out);
 
-struct ReadVisitor {
-    Reader& in;
-    template <class T>
-    bool operator()(T& field) {
-        return read_value(in, field);
-    }
-};
+// Numbers, flags and enumerations: read in line at every field.
+template <class T>
+inline constexpr bool kIsScalar = std::is_arithmetic_v<T> || std::is_enum_v<T>;
 
 template <class T>
-[[nodiscard]] bool read_value(Reader& in, T& out) {
-    using namespace wire_detail;
+requires kIsScalar<T>
+[[nodiscard]] VELMORA_HOT_INLINE bool read_scalar(Reader& in, T& out) {
     if constexpr (std::is_same_v<T, bool>) {
         return in.boolean(out);
     } else if constexpr (std::is_same_v<T, std::uint32_t>) {
@@ -83,19 +80,41 @@ template <class T>
         return in.f32(out);
     } else if constexpr (std::is_same_v<T, double>) {
         return in.f64(out);
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        return in.text(out);
-    } else if constexpr (std::is_enum_v<T>) {
-        static_assert(enum_count<T> > 0);
+    } else {
+        static_assert(std::is_enum_v<T> && enum_count<T> > 0, "not a protocol value kind");
         std::uint32_t index = 0;
         if (!in.u32(index)) {
             return false;
         }
-        if (index >= enum_count<T>) {
-            return in.fail(DecodeError::variant_out_of_range(index, enum_count<T>));
+        if (index >= enum_count<T>) [[unlikely]] {
+            return in.fail_variant(index, enum_count<T>);
         }
         out = static_cast<T>(index);
         return true;
+    }
+}
+
+struct ReadVisitor {
+    Reader& in;
+    template <class T>
+    VELMORA_HOT_INLINE bool operator()(T& field) {
+        if constexpr (kIsScalar<T>) {
+            return read_scalar(in, field);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return in.text(field);
+        } else {
+            return read_value(in, field);
+        }
+    }
+};
+
+template <class T>
+[[nodiscard]] bool read_value(Reader& in, T& out) {
+    using namespace wire_detail;
+    if constexpr (kIsScalar<T>) {
+        return read_scalar(in, out);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return in.text(out);
     } else if constexpr (IsOptional<T>::value) {
         bool present = false;
         if (!in.option_tag(present)) {
@@ -133,12 +152,12 @@ template <class T>
             if (i == kMaxCollectionEntries) {
                 return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
             }
-            typename T::key_type key{};
-            typename T::mapped_type value{};
-            if (!read_value(in, key) || !read_value(in, value)) {
+            auto& entry = out.append_pending();
+            if (!read_value(in, entry.first) || !read_value(in, entry.second)) {
+                out.discard_pending();
                 return false;
             }
-            out.insert_or_assign(std::move(key), std::move(value));
+            out.commit_pending();
         }
         return true;
     } else if constexpr (IsPair<T>::value) {
@@ -208,23 +227,29 @@ void write_message(Writer& out, const Message& message) {
     std::visit([&out](const auto& alternative) { write_value(out, alternative); }, message.value);
 }
 
+template <class Message, std::size_t I>
+[[nodiscard]] bool read_alternative(Reader& in, Message& out) {
+    // Decode straight into the chosen alternative.
+    return read_value(in, out.value.template emplace<I>());
+}
+
 template <class Message>
 [[nodiscard]] bool read_message(Reader& in, Message& out) {
-    constexpr auto count = static_cast<std::uint32_t>(std::variant_size_v<typename Message::Variant>);
+    constexpr std::size_t count = std::variant_size_v<typename Message::Variant>;
+    using AlternativeReader = bool (*)(Reader&, Message&);
+    static constexpr auto kReaders = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<AlternativeReader, count>{&read_alternative<Message, I>...};
+    }
+    (std::make_index_sequence<count>{});
+
     std::uint32_t index = 0;
     if (!in.u32(index)) {
         return false;
     }
     if (index >= count) {
-        return in.fail(DecodeError::variant_out_of_range(index, count));
+        return in.fail(DecodeError::variant_out_of_range(index, static_cast<std::uint32_t>(count)));
     }
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
-        bool ok = false;
-        // Decode straight into the chosen alternative.
-        ((index == I ? (ok = read_value(in, out.value.template emplace<I>()), true) : false) || ...);
-        return ok;
-    }
-    (std::make_index_sequence<count>{});
+    return kReaders[index](in, out);
 }
 
 } // namespace velmora::proto

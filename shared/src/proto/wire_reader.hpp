@@ -7,7 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+
+// The primitives are small and called from every field; always inlining them is what makes decoding fast.
+#if defined(__GNUC__)
+#define VELMORA_HOT_INLINE [[gnu::always_inline]] inline
+#else
+#define VELMORA_HOT_INLINE inline
+#endif
 
 namespace velmora::proto {
 
@@ -20,14 +28,15 @@ class Reader {
     [[nodiscard]] std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_ - cur_); }
     [[nodiscard]] const DecodeError& error() const noexcept { return error_; }
 
-    [[nodiscard]] bool fail(DecodeError error) noexcept {
+    [[nodiscard, gnu::noinline, gnu::cold]] bool fail(DecodeError error) noexcept {
         error_ = error;
         return false;
     }
 
-    [[nodiscard]] bool u32(std::uint32_t& out, IntegerType as = IntegerType::U32) noexcept {
+    [[nodiscard]] VELMORA_HOT_INLINE bool u32(std::uint32_t& out,
+                                              IntegerType as = IntegerType::U32) noexcept {
         if (cur_ == end_) {
-            return fail(DecodeError::unexpected_end(1));
+            return fail_end(1);
         }
         const std::uint8_t first = *cur_;
         if (first < 251) {
@@ -41,12 +50,13 @@ class Reader {
         if (first == 252) {
             return fixed(out, std::uint32_t{});
         }
-        return fail(DecodeError::invalid_integer_type(as, too_wide(first, as)));
+        return fail_integer(as, first);
     }
 
-    [[nodiscard]] bool u64(std::uint64_t& out, IntegerType as = IntegerType::U64) noexcept {
+    [[nodiscard]] VELMORA_HOT_INLINE bool u64(std::uint64_t& out,
+                                              IntegerType as = IntegerType::U64) noexcept {
         if (cur_ == end_) {
-            return fail(DecodeError::unexpected_end(1));
+            return fail_end(1);
         }
         const std::uint8_t first = *cur_;
         if (first < 251) {
@@ -63,10 +73,10 @@ class Reader {
         if (first == 253) {
             return fixed(out, std::uint64_t{});
         }
-        return fail(DecodeError::invalid_integer_type(as, too_wide(first, as)));
+        return fail_integer(as, first);
     }
 
-    [[nodiscard]] bool i32(std::int32_t& out) noexcept {
+    [[nodiscard]] VELMORA_HOT_INLINE bool i32(std::int32_t& out) noexcept {
         std::uint32_t raw = 0;
         if (!u32(raw, IntegerType::I32)) {
             return false;
@@ -75,7 +85,7 @@ class Reader {
         return true;
     }
 
-    [[nodiscard]] bool i64(std::int64_t& out) noexcept {
+    [[nodiscard]] VELMORA_HOT_INLINE bool i64(std::int64_t& out) noexcept {
         std::uint64_t raw = 0;
         if (!u64(raw, IntegerType::I64)) {
             return false;
@@ -85,9 +95,11 @@ class Reader {
     }
 
     // Element count of a list or map.
-    [[nodiscard]] bool length(std::uint64_t& out) noexcept { return u64(out, IntegerType::Usize); }
+    [[nodiscard]] VELMORA_HOT_INLINE bool length(std::uint64_t& out) noexcept {
+        return u64(out, IntegerType::Usize);
+    }
 
-    [[nodiscard]] bool f32(float& out) noexcept {
+    [[nodiscard]] VELMORA_HOT_INLINE bool f32(float& out) noexcept {
         std::uint32_t bits = 0;
         if (!raw_le(bits)) {
             return false;
@@ -96,7 +108,7 @@ class Reader {
         return true;
     }
 
-    [[nodiscard]] bool f64(double& out) noexcept {
+    [[nodiscard]] VELMORA_HOT_INLINE bool f64(double& out) noexcept {
         std::uint64_t bits = 0;
         if (!raw_le(bits)) {
             return false;
@@ -105,13 +117,13 @@ class Reader {
         return true;
     }
 
-    [[nodiscard]] bool boolean(bool& out) noexcept {
+    [[nodiscard]] VELMORA_HOT_INLINE bool boolean(bool& out) noexcept {
         if (cur_ == end_) {
-            return fail(DecodeError::unexpected_end(1));
+            return fail_end(1);
         }
         const std::uint8_t byte = *cur_;
         if (byte > 1) {
-            return fail(DecodeError::invalid_boolean(byte));
+            return fail_boolean(byte);
         }
         ++cur_;
         out = byte == 1;
@@ -119,13 +131,13 @@ class Reader {
     }
 
     // Tag of an optional value: true when a value follows.
-    [[nodiscard]] bool option_tag(bool& present) noexcept {
+    [[nodiscard]] VELMORA_HOT_INLINE bool option_tag(bool& present) noexcept {
         if (cur_ == end_) {
-            return fail(DecodeError::unexpected_end(1));
+            return fail_end(1);
         }
         const std::uint8_t tag = *cur_;
         if (tag > 1) {
-            return fail(DecodeError::invalid_option_tag(tag));
+            return fail_option_tag(tag);
         }
         ++cur_;
         present = tag == 1;
@@ -138,19 +150,79 @@ class Reader {
         if (!u64(size)) {
             return false;
         }
-        if (size > remaining()) {
-            return fail(DecodeError::unexpected_end(size - remaining()));
+        if (size > remaining()) [[unlikely]] {
+            return fail_end(size - remaining());
         }
         const auto count = static_cast<std::size_t>(size);
-        if (const auto bad = validate_utf8(cur_, count)) {
-            return fail(DecodeError::invalid_utf8(*bad));
+        if (!all_ascii(count)) [[unlikely]] {
+            if (!check_utf8(count)) {
+                return false;
+            }
         }
-        out.assign(reinterpret_cast<const char*>(cur_), count);
+        // Rebuilding the string in place keeps short texts on the inlined small-string path; a move
+        // assignment would not be inlined.
+        std::destroy_at(&out);
+        std::construct_at(&out, reinterpret_cast<const char*>(cur_), count);
         cur_ += count;
         return true;
     }
 
+    // Error constructors stay out of line so that the inlined fast paths remain small.
+    [[nodiscard, gnu::noinline, gnu::cold]] bool fail_end(std::uint64_t missing) noexcept {
+        return fail(DecodeError::unexpected_end(missing));
+    }
+    [[nodiscard, gnu::noinline, gnu::cold]] bool fail_variant(std::uint32_t index,
+                                                              std::uint32_t count) noexcept {
+        return fail(DecodeError::variant_out_of_range(index, count));
+    }
+
   private:
+    // Most texts are short ASCII names: test them a word at a time, reading whole words from the
+    // payload where it has them (bytes past the text are masked off).
+    [[nodiscard]] VELMORA_HOT_INLINE bool all_ascii(std::size_t count) const noexcept {
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+        const std::uint8_t* p = cur_;
+        if (count <= 8 && remaining() >= 8) {
+            const std::uint64_t mask = count == 8 ? ~0ULL : (1ULL << (8 * count)) - 1;
+            return (word_at(p) & mask & kHighBits) == 0;
+        }
+        if (count >= 8) {
+            std::uint64_t seen = word_at(p + count - 8);
+            for (std::size_t i = 0; i + 8 <= count; i += 8) {
+                seen |= word_at(p + i);
+            }
+            return (seen & kHighBits) == 0;
+        }
+        std::uint64_t seen = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            seen |= p[i];
+        }
+        return (seen & kHighBits) == 0;
+    }
+
+    static std::uint64_t word_at(const std::uint8_t* p) noexcept {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        return word;
+    }
+
+    [[nodiscard, gnu::noinline]] bool check_utf8(std::size_t count) noexcept {
+        if (const auto bad = validate_utf8(cur_, count)) {
+            return fail(DecodeError::invalid_utf8(*bad));
+        }
+        return true;
+    }
+    [[nodiscard, gnu::noinline, gnu::cold]] bool fail_integer(IntegerType target,
+                                                              std::uint8_t first) noexcept {
+        return fail(DecodeError::invalid_integer_type(target, too_wide(first, target)));
+    }
+    [[nodiscard, gnu::noinline, gnu::cold]] bool fail_boolean(std::uint8_t byte) noexcept {
+        return fail(DecodeError::invalid_boolean(byte));
+    }
+    [[nodiscard, gnu::noinline, gnu::cold]] bool fail_option_tag(std::uint8_t tag) noexcept {
+        return fail(DecodeError::invalid_option_tag(tag));
+    }
+
     static IntegerType too_wide(std::uint8_t first, IntegerType target) noexcept {
         const bool is_signed = target == IntegerType::I32 || target == IntegerType::I64;
         if (first == 253) {
@@ -164,10 +236,10 @@ class Reader {
 
     // Marker byte, then a little-endian number of Wire's width.
     template <class Out, class Wire>
-    [[nodiscard]] bool fixed(Out& out, Wire) noexcept {
+    [[nodiscard]] VELMORA_HOT_INLINE bool fixed(Out& out, Wire) noexcept {
         constexpr std::size_t total = 1 + sizeof(Wire);
         if (remaining() < total) {
-            return fail(DecodeError::unexpected_end(total - remaining()));
+            return fail_end(total - remaining());
         }
         ++cur_;
         Wire value = 0;
@@ -177,16 +249,16 @@ class Reader {
     }
 
     template <class Wire>
-    [[nodiscard]] bool raw_le(Wire& out) noexcept {
+    [[nodiscard]] VELMORA_HOT_INLINE bool raw_le(Wire& out) noexcept {
         if (remaining() < sizeof(Wire)) {
-            return fail(DecodeError::unexpected_end(sizeof(Wire) - remaining()));
+            return fail_end(sizeof(Wire) - remaining());
         }
         load_le(out);
         return true;
     }
 
     template <class Wire>
-    void load_le(Wire& out) noexcept {
+    VELMORA_HOT_INLINE void load_le(Wire& out) noexcept {
         static_assert(std::endian::native == std::endian::little, "numbers are little-endian on the wire");
         std::memcpy(&out, cur_, sizeof(Wire));
         cur_ += sizeof(Wire);
