@@ -124,6 +124,13 @@ DecodeError DecodeError::too_many_entries(std::uint64_t declared, std::uint64_t 
     return e;
 }
 
+DecodeError DecodeError::colliding_keys(std::uint64_t probe_limit) noexcept {
+    DecodeError e;
+    e.kind = Kind::CollidingKeys;
+    e.limit = probe_limit;
+    return e;
+}
+
 std::string DecodeError::text() const {
     switch (kind) {
     case Kind::UnexpectedEnd:
@@ -151,6 +158,11 @@ std::string DecodeError::text() const {
         return "OtherString(" +
                quoted("invalid length " + std::to_string(amount) + ", expected at most " +
                       std::to_string(limit) + " entries") +
+               ")";
+    case Kind::CollidingKeys:
+        return "OtherString(" +
+               quoted("invalid value: map keys that collide, expected keys placed within " +
+                      std::to_string(limit) + " probes") +
                ")";
     }
     return "OtherString(\"unknown decode error\")";

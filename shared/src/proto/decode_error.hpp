@@ -28,6 +28,7 @@ struct DecodeError {
         Utf8,                // `utf8`
         VariantOutOfRange,   // index `amount` of an enumeration or message with `limit` variants
         TooManyEntries,      // a list or map declared `amount` entries, more than `limit` allowed
+        CollidingKeys,       // a map key needed more than `limit` probes to place
     };
 
     Kind kind = Kind::UnexpectedEnd;
@@ -44,6 +45,7 @@ struct DecodeError {
     static DecodeError invalid_utf8(Utf8Error error) noexcept;
     static DecodeError variant_out_of_range(std::uint32_t index, std::uint32_t variant_count) noexcept;
     static DecodeError too_many_entries(std::uint64_t declared, std::uint64_t allowed) noexcept;
+    static DecodeError colliding_keys(std::uint64_t probe_limit) noexcept;
 
     [[nodiscard]] std::string text() const;
 

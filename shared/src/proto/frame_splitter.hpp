@@ -4,6 +4,8 @@
 #include "proto/wire_codec.hpp"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,14 @@ template <class Message>
     std::vector<std::uint8_t> frame(kFrameHeaderSize, 0);
     Writer writer(frame);
     write_message(writer, message);
-    // The length field holds 32 bits; nothing the client sends comes near that.
-    store_be32(frame.data(), static_cast<std::uint32_t>(frame.size() - kFrameHeaderSize));
+    const std::size_t payload = frame.size() - kFrameHeaderSize;
+    if (payload > 0xFFFF'FFFFu) {
+        // A length that does not fit the header would desynchronise the stream: a broken invariant.
+        std::fprintf(stderr, "serialize message: payload of %zu bytes exceeds the frame length field\n",
+                     payload);
+        std::abort();
+    }
+    store_be32(frame.data(), static_cast<std::uint32_t>(payload));
     return frame;
 }
 

@@ -47,8 +47,8 @@ class HashMap {
     // Room for `count` entries without reallocating the entries or rebuilding the index.
     void reserve(std::size_t count) {
         entries_.reserve(count);
-        if (count > kLinearLimit && index_.size() < count * 2) {
-            rebuild_index(std::bit_ceil(count * 2));
+        if (count > kLinearLimit && index_.size() < count * 4) {
+            rebuild_index(std::bit_ceil(count * 4));
         }
     }
 
@@ -80,17 +80,28 @@ class HashMap {
     // For decoders, which fill an entry in place: append_pending() adds a default entry at the end, and
     // commit_pending() then makes it findable, or moves its value into an earlier entry of the same key.
     // Nothing but commit_pending() or discard_pending() may follow append_pending().
+    // commit_pending() refuses (and drops) the entry when finding its place took more than kMaxProbes
+    // steps: honest keys never come close, so only keys crafted to collide are refused, and a hostile
+    // peer cannot make inserting or finding cost more than that per key.
+    static constexpr std::size_t kMaxProbes = 256;
+
     value_type& append_pending() { return entries_.emplace_back(); }
     void discard_pending() { entries_.pop_back(); }
-    void commit_pending() {
+    [[nodiscard]] bool commit_pending() {
         const std::size_t last = entries_.size() - 1;
-        const std::size_t earlier = position_among(entries_[last].first, last);
+        std::size_t probes = 0;
+        const std::size_t earlier = position_among(entries_[last].first, last, &probes);
+        if (probes > kMaxProbes) {
+            entries_.pop_back();
+            return false;
+        }
         if (earlier != last) {
             entries_[earlier].second = std::move(entries_[last].second);
             entries_.pop_back();
-            return;
+            return true;
         }
         index_new_entry();
+        return true;
     }
 
     // Order-insensitive: equal when both hold the same keys with equal values.
@@ -142,9 +153,9 @@ class HashMap {
     }
 
     // Position of `key` among the first `count` entries (all of them indexed when there is an index),
-    // or `count` when absent.
+    // or `count` when absent. Counts the index slots it visits into `probes` when given.
     template <class Key>
-    std::size_t position_among(const Key& key, std::size_t count) const {
+    std::size_t position_among(const Key& key, std::size_t count, std::size_t* probes = nullptr) const {
         if (index_.empty()) {
             for (std::size_t i = 0; i < count; ++i) {
                 if (same_key(entries_[i].first, key)) {
@@ -155,6 +166,9 @@ class HashMap {
         }
         const std::size_t mask = index_.size() - 1;
         for (std::size_t slot = hash_of(key) & mask;; slot = (slot + 1) & mask) {
+            if (probes != nullptr && ++*probes > kMaxProbes) {
+                return count;
+            }
             const std::uint32_t stored = index_[slot];
             if (stored == kEmptySlot) {
                 return count;
@@ -170,8 +184,9 @@ class HashMap {
         if (count <= kLinearLimit && index_.empty()) {
             return;
         }
-        if (count * 2 > index_.size()) {
-            rebuild_index(std::bit_ceil(count * 4));
+        // At most a quarter of the slots in use keeps probe runs short.
+        if (count * 4 > index_.size()) {
+            rebuild_index(std::bit_ceil(count * 8));
             return;
         }
         place(count - 1);

@@ -157,7 +157,9 @@ template <class T>
                 out.discard_pending();
                 return false;
             }
-            out.commit_pending();
+            if (!out.commit_pending()) {
+                return in.fail(DecodeError::colliding_keys(T::kMaxProbes));
+            }
         }
         return true;
     } else if constexpr (IsPair<T>::value) {

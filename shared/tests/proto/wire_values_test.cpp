@@ -223,6 +223,39 @@ TEST(WireValues, ListsAndMapsAreCappedAtTheEntryLimit) {
     EXPECT_EQ(decode(map_over, map), "OtherString(\"invalid length 65537, expected at most 65536 entries\")");
 }
 
+TEST(WireValues, MapOfKeysCraftedToCollideIsRefused) {
+    // Keys whose hashes agree in the low 12 bits share one probe run in any index of up to 4,096 slots,
+    // which covers the index of a 300-entry map.
+    std::vector<std::string> keys;
+    const auto target = std::hash<std::string_view>{}("seed") & 0xFFF;
+    for (std::uint64_t i = 0; keys.size() < 300; ++i) {
+        std::string key = "k" + std::to_string(i);
+        if ((std::hash<std::string_view>{}(key)&0xFFF) == target) {
+            keys.push_back(std::move(key));
+        }
+    }
+    std::vector<std::uint8_t> bytes;
+    Writer writer(bytes);
+    writer.length(keys.size());
+    for (const auto& key : keys) {
+        writer.text(key);
+        writer.boolean(true);
+    }
+    HashMap<std::string, bool> map;
+    EXPECT_EQ(decode(bytes, map), "OtherString(\"invalid value: map keys that collide, expected keys placed "
+                                  "within 256 probes\")");
+
+    // The same number of ordinary keys is fine.
+    bytes.clear();
+    writer.length(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        writer.text("name" + std::to_string(i));
+        writer.boolean(true);
+    }
+    EXPECT_EQ(decode(bytes, map), "");
+    EXPECT_EQ(map.size(), keys.size());
+}
+
 TEST(WireValues, RepeatedMapKeyKeepsTheLaterValue) {
     HashMap<std::string, std::string> map;
     EXPECT_EQ(decode(hex("02 01 6B 01 61 01 6B 01 62"), map), "");
