@@ -1,0 +1,26 @@
+#pragma once
+
+#include <velmora/asset/gltf.hpp>
+#include <velmora/asset/image.hpp>
+#include <velmora/asset/outcome.hpp>
+#include <velmora/asset/shader.hpp>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace velmora::asset {
+
+// Decoders from file bytes. They run on the loader threads, never throw, and check every
+// offset, count and index in the file before using it.
+[[nodiscard]] Outcome<GltfDocument> decode_glb(std::span<const std::uint8_t> bytes);
+[[nodiscard]] Outcome<Image> decode_png(std::span<const std::uint8_t> bytes, const ImageSettings& settings);
+[[nodiscard]] Outcome<Shader> compile_shader(std::string_view source, ShaderStage stage,
+                                             std::string_view name);
+
+// Largest texture side accepted, and largest file read, so a broken file cannot make the
+// loader allocate without bound.
+inline constexpr std::uint32_t max_image_side = 8192;
+inline constexpr std::uint64_t max_file_bytes = 256ull * 1024 * 1024;
+
+} // namespace velmora::asset

@@ -1,0 +1,42 @@
+#include <velmora/asset/loaders.hpp>
+
+#include <stb_image.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace velmora::asset {
+
+Outcome<Image> decode_png(std::span<const std::uint8_t> bytes, const ImageSettings& settings) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return Outcome<Image>::failure("file too large");
+    }
+    const int size = static_cast<int>(bytes.size());
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    // Check the header first: the pixel buffer is only allocated for accepted sizes.
+    if (stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) == 0) {
+        return Outcome<Image>::failure(std::string("not a readable image: ") + stbi_failure_reason());
+    }
+    if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > max_image_side ||
+        static_cast<std::uint32_t>(h) > max_image_side) {
+        return Outcome<Image>::failure("image size " + std::to_string(w) + "x" + std::to_string(h) +
+                                       " outside 1.." + std::to_string(max_image_side));
+    }
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4), stbi_image_free);
+    if (!pixels) {
+        return Outcome<Image>::failure(std::string("cannot decode image: ") + stbi_failure_reason());
+    }
+    Image image;
+    image.width = static_cast<std::uint32_t>(w);
+    image.height = static_cast<std::uint32_t>(h);
+    image.settings = settings;
+    image.rgba8.resize(std::size_t{image.width} * image.height * 4);
+    std::memcpy(image.rgba8.data(), pixels.get(), image.rgba8.size());
+    return image;
+}
+
+} // namespace velmora::asset
