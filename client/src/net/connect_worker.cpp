@@ -116,7 +116,8 @@ Result<std::vector<Endpoint>, std::string> resolve_address(std::string_view addr
     }
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
         host = host.substr(1, host.size() - 2);
-        if (auto endpoint = literal_endpoint(host, *port); endpoint) {
+        if (auto endpoint = literal_endpoint(host, *port);
+            endpoint && endpoint->address.ss_family == AF_INET6) {
             return std::vector<Endpoint>{*endpoint};
         }
         return Err{std::string("invalid socket address")};
