@@ -19,7 +19,7 @@ namespace {
 
 // Ends an established connection because of a failure.
 void fail_connection(NetClient& net, std::string reason) {
-    net.socket.close();
+    net.socket.reset();
     net.connected = false;
     net.reason = std::move(reason);
 }
@@ -57,13 +57,13 @@ void poll_connecting(NetClient& net, std::chrono::steady_clock::time_point now) 
         net.reason = std::move(outcome->error());
         return;
     }
-    Socket socket = std::move(*outcome).value();
-    if (!make_non_blocking(socket.fd())) {
+    UniqueFd socket = std::move(*outcome).value();
+    if (!make_non_blocking(socket.get())) {
         net.reason = std::string(net_reason::kSocketSetup);
         return;
     }
     const int on = 1;
-    (void)::setsockopt(socket.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)); // best effort
+    (void)::setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)); // best effort
     net.socket = std::move(socket);
     net.connected = true;
 }
@@ -73,13 +73,13 @@ void poll_connected(NetClient& net) {
         fail_connection(net, std::string(net_reason::kConnectionLost));
         return;
     }
-    if (!net.socket.is_open()) {
+    if (!net.socket.valid()) {
         return;
     }
     // Complete frames are decoded as they arrive, so those that came before the peer closed still
     // reach the inbox ahead of the disconnect.
     const ReceiveOutcome received =
-        receive_frames(net.socket.fd(), net.recv_buf, net.inbox, kReadBudgetPerPoll);
+        receive_frames(net.socket.get(), net.recv_buf, net.inbox, kReadBudgetPerPoll);
     switch (received.state) {
     case ReceiveState::Open:
         return;
@@ -113,7 +113,7 @@ void disconnect(NetClient& net) {
     if (net.connected) {
         (void)send_message(net, proto::ClientMessage::Logout{});
     }
-    net.socket.close();
+    net.socket.reset();
     net.connecting = false;
     net.connected = false;
     net.connect_rx.reset();
@@ -124,7 +124,7 @@ void disconnect(NetClient& net) {
 }
 
 bool send_message(NetClient& net, const proto::ClientMessage& message) {
-    if (!net.socket.is_open()) {
+    if (!net.socket.valid()) {
         return false;
     }
     const std::vector<std::uint8_t> frame = proto::encode_frame(message);
@@ -133,14 +133,14 @@ bool send_message(NetClient& net, const proto::ClientMessage& message) {
 }
 
 bool flush_outbound(NetClient& net) {
-    if (!net.socket.is_open()) {
+    if (!net.socket.valid()) {
         return false;
     }
     std::size_t written = 0;
     bool ok = true;
     while (written < net.outbound.size()) {
         // MSG_NOSIGNAL: a peer that has gone must not kill the process with SIGPIPE.
-        const ssize_t n = ::send(net.socket.fd(), net.outbound.data() + written,
+        const ssize_t n = ::send(net.socket.get(), net.outbound.data() + written,
                                  net.outbound.size() - written, MSG_NOSIGNAL);
         if (n > 0) {
             written += static_cast<std::size_t>(n);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "net/connect_worker.hpp"
-#include "net/socket.hpp"
 #include "proto/client_message.hpp"
 #include "proto/server_message.hpp"
+#include "unique_fd.hpp"
 
 #include <velmora/ecs/resource.hpp>
 
@@ -43,7 +43,7 @@ struct NetClient {
     std::vector<proto::ServerMessage> inbox;            // decoded, waiting for the dispatcher
     std::optional<std::string> reason;                  // pending disconnect reason; readers take it
     std::optional<std::chrono::steady_clock::time_point> connect_started;
-    Socket socket;
+    UniqueFd socket;
     bool connecting = false;
     bool connected = false;
 };

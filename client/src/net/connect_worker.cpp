@@ -86,17 +86,17 @@ int wait_connected(int fd, std::chrono::milliseconds timeout) {
 }
 
 ConnectOutcome connect_one(const Endpoint& endpoint, std::chrono::milliseconds timeout) {
-    Socket socket(::socket(endpoint.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!socket.is_open()) {
+    UniqueFd socket(::socket(endpoint.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.valid()) {
         return Err{os_error_text(errno)};
     }
-    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&endpoint.address), endpoint.length) == 0) {
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&endpoint.address), endpoint.length) == 0) {
         return socket;
     }
     if (errno != EINPROGRESS && errno != EINTR) {
         return Err{os_error_text(errno)};
     }
-    if (const int error = wait_connected(socket.fd(), timeout); error != 0) {
+    if (const int error = wait_connected(socket.get(), timeout); error != 0) {
         return Err{os_error_text(error)};
     }
     return socket;

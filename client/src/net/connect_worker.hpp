@@ -1,8 +1,8 @@
 #pragma once
 
 #include "net/one_shot.hpp"
-#include "net/socket.hpp"
 #include "result.hpp"
+#include "unique_fd.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -16,7 +16,7 @@
 namespace velmora::client {
 
 // A connected socket (non-blocking, close-on-exec) or the reason no connection was made.
-using ConnectOutcome = Result<Socket, std::string>;
+using ConnectOutcome = Result<UniqueFd, std::string>;
 using ConnectChannel = OneShot<ConnectOutcome>;
 
 inline constexpr std::chrono::milliseconds kConnectAttemptTimeout{4000};

@@ -46,7 +46,7 @@ TEST(NetConnect, ASendWhileConnectingIsRefusedAndQueuesNothing) {
     EXPECT_TRUE(net.outbound.empty());
     ASSERT_TRUE(poll_until_connect_ends(net));
     EXPECT_TRUE(net.connected);
-    EXPECT_EQ(net.socket.fd() >= 0, true);
+    EXPECT_EQ(net.socket.get() >= 0, true);
     disconnect(net);
     (void)server->finish();
 }
@@ -69,7 +69,7 @@ TEST(NetConnect, TheWatchdogFiresOnlyAfterMoreThanTenSeconds) {
         EXPECT_EQ(net.connected, !c.gives_up);
         if (c.gives_up) {
             EXPECT_EQ(net.reason, "connection timed out");
-            EXPECT_EQ(net.socket.fd(), -1);
+            EXPECT_EQ(net.socket.get(), -1);
         } else {
             EXPECT_FALSE(net.reason);
         }

@@ -162,7 +162,7 @@ TEST(NetSession, BrokenFramesEndTheConnectionWithAProtocolError) {
             ASSERT_TRUE(keep_going_until(poll, [&] { return net.reason.has_value(); }));
             EXPECT_EQ(*net.reason, c.reason);
             EXPECT_FALSE(net.connected);
-            EXPECT_EQ(net.socket.fd(), -1);
+            EXPECT_EQ(net.socket.get(), -1);
         }
         disconnect(net);
         (void)server->finish();
