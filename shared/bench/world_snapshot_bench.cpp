@@ -15,8 +15,9 @@ using namespace velmora::proto;
 
 const char* const kClasses[] = {"Warrior", "Priest", "Rogue"};
 const char* const kSlots[] = {"MainHand", "OffHand", "Head", "Chest", "Legs", "Feet", "Hands", "Back"};
-const char* const kItems[] = {"Iron_Sword_01", "Oak_Shield", "Leather_Cap", "Studded_Chest_12",
-                              "Wool_Trousers", "Boots_03",   "Gloves_02",   "Cloak_Green"};
+// Named like the game's item table.
+const char* const kItems[] = {"Sword_12",        "Shield_12",       "Studded_Head_12",  "Studded_Chest_12",
+                              "Studded_Legs_12", "Studded_Feet_12", "Studded_Hands_12", "Cloak_12"};
 
 ItemStack stack(int i) {
     return ItemStack{kItems[i % 8], 1 + i % 5, 20, i % 2 ? "Equipment" : "Material"};

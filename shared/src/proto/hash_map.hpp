@@ -126,7 +126,7 @@ class HashMap {
     static std::uint64_t hash_of(const Key& key) {
         if constexpr (std::is_integral_v<K>) {
             // Finalizer of a 64-bit mixer: spreads consecutive numbers over the whole table.
-            std::uint64_t x = static_cast<std::uint64_t>(key);
+            std::uint64_t x = static_cast<std::uint64_t>(static_cast<K>(key));
             x ^= x >> 33;
             x *= 0xff51afd7ed558ccdULL;
             x ^= x >> 33;

@@ -256,6 +256,18 @@ TEST(WireValues, MapOfKeysCraftedToCollideIsRefused) {
     EXPECT_EQ(map.size(), keys.size());
 }
 
+TEST(WireValues, CharacterWithoutFoodBuffHasAnAbsentTag) {
+    CharacterSnapshot character{"i",  "a", "b", "Rogue",      1,     0,    {}, {},
+                                0.0f, 1,   1,   std::nullopt, false, true, {}};
+    const char* bytes = "01 69 01 61 01 62 05 52 6F 67 75 65 01 00 "
+                        "00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  00 00 00 00  02 02 "
+                        "00  00 01 00";
+    EXPECT_EQ(encode(character), to_hex(hex(bytes)));
+    CharacterSnapshot decoded;
+    EXPECT_EQ(decode(hex(bytes), decoded), "");
+    EXPECT_EQ(decoded, character);
+}
+
 TEST(WireValues, RepeatedMapKeyKeepsTheLaterValue) {
     HashMap<std::string, std::string> map;
     EXPECT_EQ(decode(hex("02 01 6B 01 61 01 6B 01 62"), map), "");
