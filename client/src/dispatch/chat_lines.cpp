@@ -20,6 +20,8 @@ void push_server_line(ChatLog& log, ChatExtras& extras, std::string text) {
     proto::ChatEntry entry{kServerSender, std::move(text), chat_clock_now()};
     extras.lines.push_back(entry);
     log.lines.push_back(std::move(entry));
+    trim_chat(extras.lines);
+    trim_chat(log.lines);
 }
 
 } // namespace velmora::client

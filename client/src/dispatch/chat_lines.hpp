@@ -17,7 +17,8 @@ void trim_chat(std::vector<proto::ChatEntry>& lines);
 [[nodiscard]] std::int64_t chat_clock_now();
 
 // Appends a server notice: sender "[SERVER]", `text`, the current time; a copy to `extras` first, then
-// the entry to `log`. Neither list is trimmed here.
+// the entry to `log`. Both lists are then cut back to kChatLineLimit, so a server that sends refusal
+// after refusal cannot grow them without bound.
 void push_server_line(ChatLog& log, ChatExtras& extras, std::string text);
 
 } // namespace velmora::client

@@ -29,6 +29,21 @@ TEST(DispatchChat, PrivateLinesAreKeptTwiceAndBothListsStayAt100) {
     EXPECT_EQ(extras.back(), (proto::ChatEntry{"ann", "p100", 100}));
 }
 
+TEST(DispatchChat, ServerNoticesAreBoundedLikeTheChat) {
+    ClientApp client;
+    std::vector<SM> messages;
+    for (int i = 0; i < 150; ++i) {
+        messages.push_back(SM::BuyItemFail{"refusal " + std::to_string(i)});
+    }
+    client.deliver(std::move(messages));
+    const auto& log = client.res<ChatLog>().lines;
+    const auto& extras = client.res<ChatExtras>().lines;
+    ASSERT_EQ(log.size(), 100u);
+    ASSERT_EQ(extras.size(), 100u);
+    EXPECT_EQ(log.front().text, "refusal 50");
+    EXPECT_EQ(extras.back().text, "refusal 149");
+}
+
 TEST(DispatchChat, PublicLinesGoToTheLogOnly) {
     ClientApp client;
     client.deliver({chat("hello", 7, false)});

@@ -1,0 +1,97 @@
+#include "net/receive.hpp"
+#include "unique_fd.hpp"
+
+#include "proto/frame.hpp"
+#include "proto/server_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace velmora::client {
+namespace {
+
+using SM = proto::ServerMessage;
+
+// A connected pair of stream sockets; the client end does not block.
+struct SocketPair {
+    SocketPair() {
+        int fds[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        client.reset(fds[0]);
+        server.reset(fds[1]);
+        ::fcntl(client.get(), F_SETFL, ::fcntl(client.get(), F_GETFL) | O_NONBLOCK);
+        // A writer that would have to wait fails the test instead of hanging it.
+        ::fcntl(server.get(), F_SETFL, ::fcntl(server.get(), F_GETFL) | O_NONBLOCK);
+        // Room for a few MiB so that the writer below never waits.
+        const int size = 8 << 20;
+        ::setsockopt(server.get(), SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+        ::setsockopt(client.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+    }
+    void write(const std::vector<std::uint8_t>& bytes) {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::write(server.get(), bytes.data() + at, bytes.size() - at);
+            ASSERT_GT(n, 0) << "the socket buffer is too small for this test";
+            at += static_cast<std::size_t>(n);
+        }
+    }
+    UniqueFd client;
+    UniqueFd server;
+};
+
+std::vector<std::uint8_t> chat_frames(int count, std::size_t text_size) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < count; ++i) {
+        const auto frame = proto::encode_server_frame(SM::Chat{"s", std::string(text_size, 'a'), i, false});
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    return bytes;
+}
+
+TEST(ReceiveFrames, ABurstLargerThanTheReceiveCapIsDecodedWhole) {
+    SocketPair pair;
+    pair.write(chat_frames(200, 8000)); // about 1.6 MB of small frames in one go
+    std::vector<std::uint8_t> buffer;
+    std::vector<SM> inbox;
+    ReceiveOutcome outcome;
+    for (int i = 0; i < 100 && inbox.size() < 200; ++i) {
+        outcome = receive_frames(pair.client.get(), buffer, inbox, 64 << 20);
+        ASSERT_EQ(outcome.state, ReceiveState::Open) << outcome.error;
+        ASSERT_LE(buffer.size(), proto::kMaxReceiveBuffer);
+    }
+    ASSERT_EQ(inbox.size(), 200u);
+    EXPECT_EQ(std::get<SM::Chat>(inbox[199].value).time, 199);
+    EXPECT_TRUE(buffer.empty());
+}
+
+TEST(ReceiveFrames, OnePollReadsAtMostItsBudget) {
+    SocketPair pair;
+    const auto bytes = chat_frames(10, 1000);
+    pair.write(bytes);
+    std::vector<std::uint8_t> buffer;
+    std::vector<SM> inbox;
+    const ReceiveOutcome outcome = receive_frames(pair.client.get(), buffer, inbox, 3000);
+    EXPECT_EQ(outcome.state, ReceiveState::Open);
+    EXPECT_EQ(inbox.size() * (bytes.size() / 10) + buffer.size(), 3000u) << "exactly the budget was read";
+    EXPECT_EQ(receive_frames(pair.client.get(), buffer, inbox, 1 << 20).state, ReceiveState::Open);
+    EXPECT_EQ(inbox.size(), 10u);
+}
+
+TEST(ReceiveFrames, FramesBeforeTheCloseAreKept) {
+    SocketPair pair;
+    auto bytes = chat_frames(3, 10);
+    bytes.insert(bytes.end(), {0, 0, 0, 9, 1}); // a frame cut short by the close
+    pair.write(bytes);
+    pair.server.reset();
+    std::vector<std::uint8_t> buffer;
+    std::vector<SM> inbox;
+    EXPECT_EQ(receive_frames(pair.client.get(), buffer, inbox, 1 << 20).state, ReceiveState::Closed);
+    EXPECT_EQ(inbox.size(), 3u);
+    EXPECT_EQ(buffer, (std::vector<std::uint8_t>{0, 0, 0, 9, 1}));
+}
+
+} // namespace
+} // namespace velmora::client
