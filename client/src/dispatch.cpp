@@ -57,13 +57,21 @@ void request(Context& ctx, AppState when_in, AppState target) {
     }
 }
 
+// A selection that no longer points into the list would index past its end.
+void replace_characters(Session& session, std::vector<proto::CharacterSummary>&& characters) {
+    session.characters = std::move(characters);
+    if (session.selected && *session.selected >= session.characters.size()) {
+        session.selected.reset();
+    }
+    ++session.characters_rev;
+}
+
 void accept_login(Context& ctx, std::vector<proto::CharacterSummary>&& characters, bool is_admin,
                   std::uint32_t max_characters) {
     Session& session = *ctx.session;
-    session.characters = std::move(characters);
+    replace_characters(session, std::move(characters));
     session.is_admin = is_admin;
     session.max_characters = max_characters;
-    ++session.characters_rev;
     session.status.clear();
     // A new login starts a new account's session: no chat line of an earlier account may show.
     ctx.chat_log->lines.clear();
@@ -135,10 +143,9 @@ struct Apply {
     Flow operator()(SM::AdminActionFail& m) const { return refused_with_notice(m.reason); }
     Flow operator()(SM::CharacterList& m) const {
         Session& session = *ctx.session;
-        session.characters = std::move(m.characters);
+        replace_characters(session, std::move(m.characters));
         session.max_characters = m.max_characters;
         session.unlocked_classes = std::move(m.unlocked_classes);
-        ++session.characters_rev;
         return Flow::Continue;
     }
     Flow operator()(SM::CharacterCreated&) const {

@@ -8,6 +8,10 @@
 //   ...add ScreensPlugin, WorldPlugin, HudPlugin, EffectsPlugin, DevPlugin...
 //   add_net_systems(app);             // net_poll_system then dispatch_net in Update
 //
+// Frame order: add_net_systems adds net_poll_system and dispatch_net one after the other; the join
+// screen's update places itself between them with `after("net_poll_system")` and
+// `before("dispatch_net")`, so that a failed connect seen on the join screen is its own to show.
+//
 // add_net_systems also makes sure that every resource and the FxEvent message that dispatch_net
 // writes exist (a plugin that owns one may create it earlier with its own value), so the dispatcher
 // never skips a frame for want of a resource.

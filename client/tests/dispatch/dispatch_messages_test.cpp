@@ -146,6 +146,29 @@ TEST(DispatchSession, CharacterListKeepsStatusAndScreen) {
     EXPECT_EQ(client.state(), AppState::Login);
 }
 
+TEST(DispatchSession, ASelectionOutsideTheNewListIsDropped) {
+    struct Case {
+        std::optional<std::size_t> before;
+        std::size_t list_size;
+        std::optional<std::size_t> after;
+    };
+    for (const Case c :
+         {Case{2, 3, 2}, Case{2, 2, std::nullopt}, Case{0, 0, std::nullopt}, Case{{}, 1, {}}}) {
+        for (const bool login : {false, true}) {
+            ClientApp client;
+            client.go_to(AppState::Characters);
+            client.session().selected = c.before;
+            std::vector<proto::CharacterSummary> list(c.list_size, hero("X"));
+            if (login) {
+                client.deliver({SM::LoginOk{list, false, 5}});
+            } else {
+                client.deliver({SM::CharacterList{list, 5, {}}});
+            }
+            EXPECT_EQ(client.session().selected, c.after);
+        }
+    }
+}
+
 TEST(DispatchSession, SmallAnswersSetTheirStatus) {
     ClientApp client;
     client.go_to(AppState::CreateCharacter);
