@@ -42,7 +42,8 @@ void main() {
 
     vec4 color;
     if (v_kind == 2u) {
-        color = vec4(v_color.rgb, v_color.a * texture(tex, v_uv).r);
+        // Glyph coordinates are atlas texels, so the atlas may grow between extraction and drawing.
+        color = vec4(v_color.rgb, v_color.a * texture(tex, v_uv / vec2(textureSize(tex, 0))).r);
     } else {
         vec2 size = v_rect.zw;
         vec2 p = v_local - size * 0.5;

@@ -27,20 +27,15 @@ void UiDrawList::push_textured(const UiQuad& q, ImageHandle image) {
 }
 
 void push_text(UiDrawList& list, const TextBlock& text, float x, float y, const std::array<float, 4>& color,
-               ImageHandle atlas, uint32_t atlas_width, uint32_t atlas_height,
                const std::array<float, 4>& clip) {
-    if (atlas_width == 0 || atlas_height == 0)
-        return;
-    const float iw = 1.0f / float(atlas_width), ih = 1.0f / float(atlas_height);
     for (const PlacedGlyph& g : text.glyphs) {
         UiQuad q;
         q.kind = QuadKind::Glyph;
         q.rect = {x + g.x, y + g.y, float(g.atlas.w), float(g.atlas.h)};
         q.color = color;
-        q.uv = {float(g.atlas.x) * iw, float(g.atlas.y) * ih, float(g.atlas.x + g.atlas.w) * iw,
-                float(g.atlas.y + g.atlas.h) * ih};
+        q.uv = {float(g.atlas.x), float(g.atlas.y), float(g.atlas.x + g.atlas.w), float(g.atlas.y + g.atlas.h)};
         q.clip = clip;
-        list.push_textured(q, atlas);
+        list.push_textured(q, kGlyphAtlas);
     }
 }
 

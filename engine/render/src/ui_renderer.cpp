@@ -241,7 +241,10 @@ Status UiRenderer::record(VkCommandBuffer cmd, uint32_t slot, const UiDrawList& 
         if (batch.count == 0 || batch.first >= list.quads.size() ||
             list.quads.size() - batch.first < batch.count)
             continue;
-        VkDescriptorSet set = textures_.descriptor(batch.image.valid() ? batch.image : textures_.white());
+        const ImageHandle image = batch.image == kGlyphAtlas ? atlas_
+                                  : batch.image.valid()      ? batch.image
+                                                             : textures_.white();
+        VkDescriptorSet set = textures_.descriptor(image);
         if (set == VK_NULL_HANDLE)
             continue; // the image is gone: skip its quads rather than sample a freed view
         vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout_.get(), 0, 1, &set, 0, nullptr);
@@ -253,11 +256,10 @@ Status UiRenderer::record(VkCommandBuffer cmd, uint32_t slot, const UiDrawList& 
 
 Status render_ui_offscreen(GpuContext& ctx, UiRenderer& ui, GpuImage& target, const UiDrawList& list,
                            const std::array<float, 4>& clear_linear) {
-    ctx.wait_idle(); // slot 0 may belong to a window frame still in flight
     Status result = Ok{};
     auto s = ctx.submit_and_wait([&](VkCommandBuffer cmd) {
         target.transition(cmd, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
-        result = ui.record(cmd, 0, list, {target.view(), target.format(), target.extent()}, clear_linear);
+        result = ui.record(cmd, UiRenderer::kOffscreenSlot, list, {target.view(), target.format(), target.extent()}, clear_linear);
         target.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
     });
     if (!result)

@@ -74,8 +74,7 @@ TEST_F(UiPassTest, PanelWithBorderRoundedCornersImageAndText) {
     UiQuad pic = box(40, 150, 60, 60, {1, 1, 1, 1});
     pic.kind = QuadKind::Image;
     list.push_textured(pic, image.value());
-    push_text(list, text, 40, 40, srgb_to_linear({1, 1, 1, 1}), ui->atlas_image(), (*font)->atlas().width(),
-              (*font)->atlas().height());
+    push_text(list, text, 40, 40, srgb_to_linear({1, 1, 1, 1}));
 
     const Pixels px = draw(list, 256, 256);
     EXPECT_TRUE(near_rgba(px.at(180, 180), {204, 26, 26, 255})); // fill

@@ -45,10 +45,12 @@ struct UiDrawList {
 
 struct TextBlock;
 
-// Appends one quad per glyph of `text` placed at (x, y), coloured with linear `color`. The atlas size
-// turns atlas pixels into texture coordinates.
+// Stands for the glyph atlas in draw lists; the UI pass binds its current atlas image for it.
+inline constexpr ImageHandle kGlyphAtlas{UINT32_MAX, UINT32_MAX};
+
+// Appends one quad per glyph of `text` placed at (x, y), coloured with linear `color`; texture
+// coordinates are atlas texels.
 void push_text(UiDrawList& list, const TextBlock& text, float x, float y, const std::array<float, 4>& color,
-               ImageHandle atlas, uint32_t atlas_width, uint32_t atlas_height,
                const std::array<float, 4>& clip = {-1e9f, -1e9f, 1e9f, 1e9f});
 
 // sRGB component (0..1) to linear light, as the blending happens in linear space.
