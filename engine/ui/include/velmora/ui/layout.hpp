@@ -12,6 +12,7 @@ namespace velmora::ui {
 
 struct Size {
     float width = 0, height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
 };
 
 struct Rect {

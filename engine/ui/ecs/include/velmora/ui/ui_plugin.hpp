@@ -1,0 +1,27 @@
+#pragma once
+// The UI toolkit inside the app: pointer interaction at the start of each frame, layout and the
+// draw list at its end, drawn by the renderer.
+#include "velmora/ui/components.hpp"
+
+#include <velmora/app/app.hpp>
+
+#include <filesystem>
+
+namespace velmora::ui {
+
+struct UiSettings {
+    // The default font; the build copies DejaVu Sans into the asset folder's fonts/.
+    std::filesystem::path font_path = "assets/fonts/DejaVuSans.ttf";
+};
+
+struct UiPlugin {
+    UiSettings settings;
+    void build(App& app) const;
+};
+
+// Systems, in frame order (registered by UiPlugin).
+void ui_interaction_system(World& world); // First, after input collection
+void ui_layout_system(World& world);      // Last
+void ui_extract_system(World& world);     // Last, before the renderer
+
+} // namespace velmora::ui

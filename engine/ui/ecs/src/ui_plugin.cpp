@@ -1,0 +1,23 @@
+#include "ui_state.hpp"
+#include "velmora/render/render_plugin.hpp"
+#include "velmora/ui/ui_plugin.hpp"
+
+#include <velmora/app/log.hpp>
+
+namespace velmora::ui {
+
+void UiPlugin::build(App& app) const {
+    if (!app.world().has_resource<UiFonts>()) {
+        auto font = render::Font::load(settings.font_path);
+        if (font)
+            app.insert_resource(UiFonts{std::shared_ptr<render::Font>(std::move(font.value()))});
+        else
+            log::logger("engine::ui")->error("no UI font, text will not show: {}", font.error());
+    }
+    app.init_resource<UiState>()
+        .add_systems(First, VELMORA_SYSTEM(ui_interaction_system))
+        .add_systems(Last, VELMORA_SYSTEM(ui_layout_system), VELMORA_SYSTEM(ui_extract_system),
+                     before("render_frame"));
+}
+
+} // namespace velmora::ui

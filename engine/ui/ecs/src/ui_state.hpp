@@ -1,0 +1,42 @@
+#pragma once
+// What the UI systems keep between frames: the last layout, its stacking order and caches.
+#include "velmora/render/text.hpp"
+#include "velmora/render/ui_draw_list.hpp"
+#include "velmora/ui/components.hpp"
+
+#include <velmora/ecs/ecs.hpp>
+
+#include <unordered_map>
+#include <vector>
+
+namespace velmora::ui {
+
+struct TextCacheEntry {
+    std::string text;
+    float pixel_size = 0;
+    std::optional<float> width; // the wrapping width the block was made for
+    render::TextBlock block;
+};
+
+struct UiState {
+    LayoutTree tree;
+    std::vector<LayoutBox> boxes;  // physical pixels
+    std::vector<Entity> entities;  // layout node -> entity
+    std::vector<uint32_t> order;   // stacking order, back to front
+    std::vector<uint32_t> slot_of; // entity index -> layout node (UINT32_MAX when none)
+    std::unordered_map<uint64_t, std::array<TextCacheEntry, 2>> text_cache; // by entity bits
+    float scale = 1;
+    Size viewport;
+    uint64_t entity_signature = 0;
+    Tick layout_seen = 0;
+    Tick extract_seen = 0;
+    bool have_layout = false;
+    bool layout_ran = false; // since the last extraction
+    bool ready = false;
+};
+
+// Lays out text for a node, reusing the previous result when nothing it depends on changed.
+const render::TextBlock& shaped_text(UiState& state, render::Font& font, Entity e, const Text& text,
+                                     std::optional<float> width);
+
+} // namespace velmora::ui
