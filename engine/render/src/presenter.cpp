@@ -39,7 +39,9 @@ Result<std::unique_ptr<Presenter>> Presenter::create(GpuContext& ctx) {
     return p;
 }
 
-Presenter::~Presenter() { ctx_.wait_idle(); }
+Presenter::~Presenter() {
+    ctx_.wait_idle();
+}
 
 VkPresentModeKHR Presenter::pick_mode(PresentMode mode) const {
     uint32_t count = 0;
@@ -55,8 +57,9 @@ VkPresentModeKHR Presenter::pick_mode(PresentMode mode) const {
 Status Presenter::rebuild(VkExtent2D extent, PresentMode mode) {
     ctx_.wait_idle();
     VkSurfaceCapabilitiesKHR caps{};
-    if (auto s = vk_check(vkGetPhysicalDeviceSurfaceCapabilitiesKHR(ctx_.physical_device(), ctx_.surface(), &caps),
-                          "vkGetPhysicalDeviceSurfaceCapabilitiesKHR");
+    if (auto s =
+            vk_check(vkGetPhysicalDeviceSurfaceCapabilitiesKHR(ctx_.physical_device(), ctx_.surface(), &caps),
+                     "vkGetPhysicalDeviceSurfaceCapabilitiesKHR");
         !s)
         return s;
     uint32_t count = 0;
@@ -105,7 +108,8 @@ Status Presenter::rebuild(VkExtent2D extent, PresentMode mode) {
     info.clipped = VK_TRUE;
     info.oldSwapchain = swapchain_.get();
     VkSwapchainKHR sc = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateSwapchainKHR(ctx_.device(), &info, nullptr, &sc), "vkCreateSwapchainKHR"); !s)
+    if (auto s = vk_check(vkCreateSwapchainKHR(ctx_.device(), &info, nullptr, &sc), "vkCreateSwapchainKHR");
+        !s)
         return s;
     views_.clear();
     render_done_.clear();
@@ -126,12 +130,14 @@ Status Presenter::rebuild(VkExtent2D extent, PresentMode mode) {
         vinfo.format = format_;
         vinfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
         VkImageView view = VK_NULL_HANDLE;
-        if (auto s = vk_check(vkCreateImageView(ctx_.device(), &vinfo, nullptr, &view), "vkCreateImageView"); !s)
+        if (auto s = vk_check(vkCreateImageView(ctx_.device(), &vinfo, nullptr, &view), "vkCreateImageView");
+            !s)
             return s;
         views_.emplace_back(ctx_.device(), view);
         auto sinfo = vk_info<VkSemaphoreCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO);
         VkSemaphore sem = VK_NULL_HANDLE;
-        if (auto s = vk_check(vkCreateSemaphore(ctx_.device(), &sinfo, nullptr, &sem), "vkCreateSemaphore"); !s)
+        if (auto s = vk_check(vkCreateSemaphore(ctx_.device(), &sinfo, nullptr, &sem), "vkCreateSemaphore");
+            !s)
             return s;
         render_done_.emplace_back(ctx_.device(), sem);
     }
@@ -154,8 +160,8 @@ Status Presenter::frame(VkExtent2D extent, PresentMode mode, const Record& recor
     vkWaitForFences(ctx_.device(), 1, &fence, VK_TRUE, UINT64_MAX);
 
     uint32_t image = 0;
-    VkResult acquired =
-        vkAcquireNextImageKHR(ctx_.device(), swapchain_.get(), UINT64_MAX, f.image_ready.get(), VK_NULL_HANDLE, &image);
+    VkResult acquired = vkAcquireNextImageKHR(ctx_.device(), swapchain_.get(), UINT64_MAX,
+                                              f.image_ready.get(), VK_NULL_HANDLE, &image);
     if (acquired == VK_ERROR_OUT_OF_DATE_KHR) {
         stale_ = true;
         return Ok{}; // rebuilt next frame
@@ -168,7 +174,8 @@ Status Presenter::frame(VkExtent2D extent, PresentMode mode, const Record& recor
     auto begin = vk_info<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vkBeginCommandBuffer(f.cmd, &begin);
-    record_layout_change(f.cmd, images_[image], VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    record_layout_change(f.cmd, images_[image], VK_IMAGE_LAYOUT_UNDEFINED,
+                         VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
     Status recorded = record(f.cmd, ColorTarget{views_[image].get(), format_, extent_}, frame_index_);
 
     GpuBuffer readback;
@@ -218,7 +225,8 @@ Status Presenter::frame(VkExtent2D extent, PresentMode mode, const Record& recor
     present.pSwapchains = &sc;
     present.pImageIndices = &image;
     const VkResult presented = vkQueuePresentKHR(ctx_.queue(), &present);
-    if (presented == VK_ERROR_OUT_OF_DATE_KHR || presented == VK_SUBOPTIMAL_KHR || acquired == VK_SUBOPTIMAL_KHR)
+    if (presented == VK_ERROR_OUT_OF_DATE_KHR || presented == VK_SUBOPTIMAL_KHR ||
+        acquired == VK_SUBOPTIMAL_KHR)
         stale_ = true;
     else if (presented != VK_SUCCESS)
         return vk_check(presented, "vkQueuePresentKHR");

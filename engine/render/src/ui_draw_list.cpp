@@ -33,7 +33,8 @@ void push_text(UiDrawList& list, const TextBlock& text, float x, float y, const 
         q.kind = QuadKind::Glyph;
         q.rect = {x + g.x, y + g.y, float(g.atlas.w), float(g.atlas.h)};
         q.color = color;
-        q.uv = {float(g.atlas.x), float(g.atlas.y), float(g.atlas.x + g.atlas.w), float(g.atlas.y + g.atlas.h)};
+        q.uv = {float(g.atlas.x), float(g.atlas.y), float(g.atlas.x + g.atlas.w),
+                float(g.atlas.y + g.atlas.h)};
         q.clip = clip;
         list.push_textured(q, kGlyphAtlas);
     }

@@ -259,7 +259,8 @@ Status render_ui_offscreen(GpuContext& ctx, UiRenderer& ui, GpuImage& target, co
     Status result = Ok{};
     auto s = ctx.submit_and_wait([&](VkCommandBuffer cmd) {
         target.transition(cmd, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
-        result = ui.record(cmd, UiRenderer::kOffscreenSlot, list, {target.view(), target.format(), target.extent()}, clear_linear);
+        result = ui.record(cmd, UiRenderer::kOffscreenSlot, list,
+                           {target.view(), target.format(), target.extent()}, clear_linear);
         target.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
     });
     if (!result)

@@ -1,6 +1,6 @@
 // Shows a menu screen with buttons that react to the mouse. Switches (environment):
-//   VELMORA_DEMO_SHOT=<file.png>   write a screenshot after VELMORA_DEMO_FRAMES frames (default 30), then quit
-//   VELMORA_DEMO_PRESENT=fifo|immediate|mailbox
+//   VELMORA_DEMO_SHOT=<file.png>   write a screenshot after VELMORA_DEMO_FRAMES frames (default 30), then
+//   quit VELMORA_DEMO_PRESENT=fifo|immediate|mailbox
 #include <velmora/platform/platform_plugin.hpp>
 #include <velmora/render/render_plugin.hpp>
 #include <velmora/ui/ui_plugin.hpp>
@@ -35,7 +35,8 @@ void spawn_button(EntityCommands& parent, const std::string& label) {
     node.height = Val::px(64);
     node.justify_content = Justify::Center;
     node.align_items = Align::Center;
-    parent.spawn_child(node, BackgroundColor{kRest}, BorderRadius::all(6), Interaction::None, MenuButton{label})
+    parent
+        .spawn_child(node, BackgroundColor{kRest}, BorderRadius::all(6), Interaction::None, MenuButton{label})
         .with_children([&](EntityCommands& b) {
             b.spawn_child(Node{}, Text{label, 22, Color::rgba(0.95f, 0.95f, 0.95f)});
         });
@@ -65,34 +66,36 @@ void setup_menu(Commands commands, Opt<ResMut<Renderer>> renderer) {
         }
     }
 
-    commands.spawn(root, BackgroundColor{Color::rgba(0.1f, 0.1f, 0.15f)}).with_children([&](EntityCommands& r) {
-        Node title;
-        title.margin.bottom = Val::px(20);
-        r.spawn_child(title, Text{"Velmora", 64, Color::rgba(0.95f, 0.95f, 0.95f), TextShadow{}});
-        for (const char* label : {"Join Server", "Info", "Settings", "Quit Game"})
-            spawn_button(r, label);
-        Node row;
-        row.column_gap = Val::px(16);
-        row.align_items = Align::Center;
-        r.spawn_child(row).with_children([&](EntityCommands& row_cmds) {
-            Node pic;
-            pic.width = Val::px(48);
-            pic.height = Val::px(48);
-            Node frame = pic;
-            frame.border = Edges::all(Val::px(3));
-            row_cmds.spawn_child(frame, BorderColor{Color::rgba(0.35f, 0.38f, 0.42f)}, BorderRadius::all(8),
-                                 ImageNode{stage, Color{}});
-            row_cmds.spawn_child(Node{}, Text{"… — ∞ ★ ·", 28, Color::rgba(0.9f, 0.8f, 0.4f)});
+    commands.spawn(root, BackgroundColor{Color::rgba(0.1f, 0.1f, 0.15f)})
+        .with_children([&](EntityCommands& r) {
+            Node title;
+            title.margin.bottom = Val::px(20);
+            r.spawn_child(title, Text{"Velmora", 64, Color::rgba(0.95f, 0.95f, 0.95f), TextShadow{}});
+            for (const char* label : {"Join Server", "Info", "Settings", "Quit Game"})
+                spawn_button(r, label);
+            Node row;
+            row.column_gap = Val::px(16);
+            row.align_items = Align::Center;
+            r.spawn_child(row).with_children([&](EntityCommands& row_cmds) {
+                Node pic;
+                pic.width = Val::px(48);
+                pic.height = Val::px(48);
+                Node frame = pic;
+                frame.border = Edges::all(Val::px(3));
+                row_cmds.spawn_child(frame, BorderColor{Color::rgba(0.35f, 0.38f, 0.42f)},
+                                     BorderRadius::all(8), ImageNode{stage, Color{}});
+                row_cmds.spawn_child(Node{}, Text{"… — ∞ ★ ·", 28, Color::rgba(0.9f, 0.8f, 0.4f)});
+            });
+            Node status;
+            status.max_width = Val::px(420);
+            r.spawn_child(status, Text{"Move the mouse over a button; the line under them wraps at 420 px "
+                                       "and shows the status colour.",
+                                       16, Color::rgba(0.9f, 0.3f, 0.3f)});
         });
-        Node status;
-        status.max_width = Val::px(420);
-        r.spawn_child(status, Text{"Move the mouse over a button; the line under them wraps at 420 px "
-                                   "and shows the status colour.",
-                                   16, Color::rgba(0.9f, 0.3f, 0.3f)});
-    });
 }
 
-void button_colors(Query<const Interaction&, BackgroundColor&, With<MenuButton>, Changed<Interaction>> buttons) {
+void button_colors(
+    Query<const Interaction&, BackgroundColor&, With<MenuButton>, Changed<Interaction>> buttons) {
     buttons.each([](const Interaction& i, BackgroundColor& bg) {
         bg.color = i == Interaction::Pressed ? kPressed : i == Interaction::Hovered ? kHovered : kRest;
     });
@@ -106,8 +109,8 @@ void button_actions(Query<const Interaction&, const MenuButton&, Changed<Interac
     });
 }
 
-void demo_timer(ResMut<DemoConfig> config, MessageWriter<Screenshot> shots, MessageReader<ScreenshotSaved> saved,
-                MessageWriter<AppExit> exit) {
+void demo_timer(ResMut<DemoConfig> config, MessageWriter<Screenshot> shots,
+                MessageReader<ScreenshotSaved> saved, MessageWriter<AppExit> exit) {
     if (config->shot.empty())
         return;
     if (++config->frame == config->frames)

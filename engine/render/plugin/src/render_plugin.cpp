@@ -44,9 +44,12 @@ Result<ImageHandle> Renderer::create_texture(uint32_t width, uint32_t height, st
     return impl_->textures->create_texture(width, height, rgba);
 }
 
-void Renderer::remove_image(ImageHandle image) { impl_->textures->remove(image); }
+void Renderer::remove_image(ImageHandle image) {
+    impl_->textures->remove(image);
+}
 
-Status Renderer::draw_into(ImageHandle target, const UiDrawList& list, const std::array<float, 4>& clear_srgb) {
+Status Renderer::draw_into(ImageHandle target, const UiDrawList& list,
+                           const std::array<float, 4>& clear_srgb) {
     GpuImage* image = impl_->textures->get(target);
     if (!image || !(image->usage() & VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT))
         return Error{"not a render target"};
@@ -66,9 +69,15 @@ Result<Pixels> Renderer::read_frame() {
     return read_pixels(*impl_->ctx, *impl_->offscreen);
 }
 
-bool Renderer::headless() const { return impl_->presenter == nullptr; }
-ValidationReport Renderer::validation_report() const { return impl_->ctx->validation_report(); }
-std::string Renderer::device_name() const { return impl_->ctx->device_name(); }
+bool Renderer::headless() const {
+    return impl_->presenter == nullptr;
+}
+ValidationReport Renderer::validation_report() const {
+    return impl_->ctx->validation_report();
+}
+std::string Renderer::device_name() const {
+    return impl_->ctx->device_name();
+}
 
 PresentMode choose_present_mode(const RenderSettings& settings, bool vsync) {
     if (settings.present_mode)
@@ -88,8 +97,8 @@ VkExtent2D frame_extent(const Window& w) {
 
 // Start-up: a device for the window when there is one, else an off-screen device.
 void init_renderer(World& world) {
-    const RenderSettings settings = world.resource<RenderSettings>() ? *world.resource<RenderSettings>()
-                                                                     : RenderSettings{};
+    const RenderSettings settings =
+        world.resource<RenderSettings>() ? *world.resource<RenderSettings>() : RenderSettings{};
     auto impl = std::make_unique<Renderer::Impl>();
     ContextOptions options;
     options.validation = settings.validation;
@@ -136,8 +145,8 @@ void init_renderer(World& world) {
         }
         impl->presenter = std::move(presenter.value());
     }
-    log::logger("engine::render")->info("renderer on {} ({})", impl->ctx->device_name(),
-                                      primary ? "window" : "off-screen");
+    log::logger("engine::render")
+        ->info("renderer on {} ({})", impl->ctx->device_name(), primary ? "window" : "off-screen");
     world.insert_resource(Renderer(std::move(impl)));
 }
 
@@ -149,8 +158,8 @@ void render_frame(World& world) {
     if (!renderer_box || !window)
         return;
     Renderer::Impl& r = renderer_box->value.impl();
-    const RenderSettings settings = world.resource<RenderSettings>() ? *world.resource<RenderSettings>()
-                                                                     : RenderSettings{};
+    const RenderSettings settings =
+        world.resource<RenderSettings>() ? *world.resource<RenderSettings>() : RenderSettings{};
     if (auto* fonts = world.resource<UiFonts>(); fonts && fonts->font) {
         if (auto s = r.ui->sync_atlas(fonts->font->atlas()); !s)
             log::logger("engine::render")->error("glyph atlas upload failed: {}", s.error());

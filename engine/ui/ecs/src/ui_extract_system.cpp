@@ -15,7 +15,9 @@ bool any_changed(World& world, Tick since) {
     return changed;
 }
 
-std::array<float, 4> clip_of(const Rect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
+std::array<float, 4> clip_of(const Rect& r) {
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
 
 } // namespace
 
@@ -27,7 +29,7 @@ void ui_extract_system(World& world) {
     const bool dirty = state->layout_ran || any_changed<BackgroundColor>(world, since) ||
                        any_changed<BorderColor>(world, since) || any_changed<BorderRadius>(world, since) ||
                        any_changed<ImageNode>(world, since);
-    state->extract_seen = world.change_tick();
+    state->extract_seen = world.change_tick() > 0 ? world.change_tick() - 1 : 0; // as in ui_layout_system
     if (!dirty && world.resource<UiDrawData>())
         return;
     state->layout_ran = false;
@@ -62,7 +64,8 @@ void ui_extract_system(World& world) {
                        std::max(0.0f, r->bottom_right * scale), std::max(0.0f, r->bottom_left * scale)};
         const BackgroundColor* bg = backgrounds ? backgrounds->get(e) : nullptr;
         const BorderColor* bc = borders ? borders->get(e) : nullptr;
-        const bool has_border = bc && bc->color.a > 0 && (b.border[0] > 0 || b.border[1] > 0 || b.border[2] > 0 || b.border[3] > 0);
+        const bool has_border = bc && bc->color.a > 0 &&
+                                (b.border[0] > 0 || b.border[1] > 0 || b.border[2] > 0 || b.border[3] > 0);
         if ((bg && bg->color.a > 0) || has_border) {
             render::UiQuad box = q;
             box.color = bg ? render::srgb_to_linear(bg->color.array()) : std::array<float, 4>{0, 0, 0, 0};
@@ -89,10 +92,12 @@ void ui_extract_system(World& world) {
         if (const Text* text = texts ? texts->get(e) : nullptr; text && font && !text->text.empty()) {
             const float x = b.rect.x + b.border[0] + b.padding[0];
             const float y = b.rect.y + b.border[1] + b.padding[1];
-            const float width = std::max(0.0f, b.rect.width - b.border[0] - b.border[2] - b.padding[0] - b.padding[2]);
+            const float width =
+                std::max(0.0f, b.rect.width - b.border[0] - b.border[2] - b.padding[0] - b.padding[2]);
             const render::TextBlock& block = shaped_text(*state, *font, e, *text, std::ceil(width + 0.01f));
             if (text->shadow)
-                render::push_text(list, block, x + text->shadow->offset_x * scale, y + text->shadow->offset_y * scale,
+                render::push_text(list, block, x + text->shadow->offset_x * scale,
+                                  y + text->shadow->offset_y * scale,
                                   render::srgb_to_linear(text->shadow->color.array()), clip);
             render::push_text(list, block, x, y, render::srgb_to_linear(text->color.array()), clip);
         }

@@ -32,7 +32,8 @@ void ui_interaction_system(World& world) {
             p.policy = pol->policy;
         if (transparent && transparent->contains(e))
             p.policy = PointerPolicy::Ignore;
-        if (const Parent* parent = parents ? parents->get(e) : nullptr; parent && parent->entity.index < state->slot_of.size()) {
+        if (const Parent* parent = parents ? parents->get(e) : nullptr;
+            parent && parent->entity.index < state->slot_of.size()) {
             const uint32_t s = state->slot_of[parent->entity.index];
             if (s < n && state->entities[s] == parent->entity)
                 p.parent = s;
@@ -64,7 +65,8 @@ void ui_interaction_system(World& world) {
             if (s < n && state->entities[s] == e && frame.x && frame.y) {
                 const LayoutBox& b = state->boxes[s];
                 if (b.rect.width > 0 && b.rect.height > 0)
-                    next.normalized = std::pair{(*frame.x - b.rect.x) / b.rect.width, (*frame.y - b.rect.y) / b.rect.height};
+                    next.normalized = std::pair{(*frame.x - b.rect.x) / b.rect.width,
+                                                (*frame.y - b.rect.y) / b.rect.height};
                 next.over = b.visible && b.clip.contains(*frame.x, *frame.y);
             }
             if (next.normalized != rel.normalized || next.over != rel.over)

@@ -35,7 +35,8 @@ bool any_changed(World& world, Tick since) {
 // Measures text nodes with the default font at the window's scale.
 class TextMeasure : public ContentMeasure {
   public:
-    TextMeasure(World& world, UiState& state, render::Font* font) : world_(world), state_(state), font_(font) {}
+    TextMeasure(World& world, UiState& state, render::Font* font)
+        : world_(world), state_(state), font_(font) {}
     Size measure(uint32_t node, std::optional<float> width, std::optional<float> max_width) override {
         if (!font_ || node >= state_.entities.size())
             return {};
@@ -61,7 +62,8 @@ class TextMeasure : public ContentMeasure {
 
 const render::TextBlock& shaped_text(UiState& state, render::Font& font, Entity e, const Text& text,
                                      std::optional<float> width) {
-    const float size = std::clamp(std::isfinite(text.font_size) ? text.font_size : 16.0f, 1.0f, 256.0f) * state.scale;
+    const float size =
+        std::clamp(std::isfinite(text.font_size) ? text.font_size : 16.0f, 1.0f, 256.0f) * state.scale;
     auto& slots = state.text_cache[e.to_bits()];
     for (auto& s : slots)
         if (s.pixel_size == size && s.width == width && s.text == text.text)
@@ -95,7 +97,9 @@ void ui_layout_system(World& world) {
                        any_changed<Children>(world, since) || any_changed<Parent>(world, since) ||
                        any_changed<ScrollPosition>(world, since) || any_changed<ZIndex>(world, since) ||
                        any_changed<GlobalZIndex>(world, since);
-    state->layout_seen = world.change_tick();
+    // Changes written after this run (by later systems or between frames) carry this tick or a
+    // later one; none of the watched components is written here.
+    state->layout_seen = world.change_tick() > 0 ? world.change_tick() - 1 : 0;
     if (!dirty)
         return;
 

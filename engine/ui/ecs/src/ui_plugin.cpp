@@ -1,6 +1,6 @@
+#include "velmora/ui/ui_plugin.hpp"
 #include "ui_state.hpp"
 #include "velmora/render/render_plugin.hpp"
-#include "velmora/ui/ui_plugin.hpp"
 
 #include <velmora/app/log.hpp>
 

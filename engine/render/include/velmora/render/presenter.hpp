@@ -27,7 +27,8 @@ class Presenter {
     // Renders and presents one frame at `extent` (the window's drawable size) with `mode` (falls back
     // to FIFO when the surface lacks it). The swapchain is rebuilt when either changed or the surface
     // reports it out of date. With `capture`, the frame's pixels are copied out as well.
-    [[nodiscard]] Status frame(VkExtent2D extent, PresentMode mode, const Record& record, Pixels* capture = nullptr);
+    [[nodiscard]] Status frame(VkExtent2D extent, PresentMode mode, const Record& record,
+                               Pixels* capture = nullptr);
 
     [[nodiscard]] VkFormat format() const { return format_; }
     [[nodiscard]] VkExtent2D extent() const { return extent_; }

@@ -18,7 +18,7 @@ struct ColorTarget {
 
 class UiRenderer {
   public:
-    static constexpr uint32_t kSlots = 3; // one instance buffer per frame that may be in flight
+    static constexpr uint32_t kSlots = 3;         // one instance buffer per frame that may be in flight
     static constexpr uint32_t kOffscreenSlot = 2; // the window's frames use the slots before it
 
     [[nodiscard]] static Result<std::unique_ptr<UiRenderer>> create(GpuContext& ctx, TextureStore& textures);

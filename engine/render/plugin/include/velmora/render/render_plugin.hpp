@@ -61,7 +61,7 @@ class Renderer {
     [[nodiscard]] render::Result<render::ImageHandle> create_render_target(uint32_t width, uint32_t height);
     // A texture from tightly packed 8-bit sRGB RGBA pixels.
     [[nodiscard]] render::Result<render::ImageHandle> create_texture(uint32_t width, uint32_t height,
-                                                                   std::span<const uint8_t> rgba);
+                                                                     std::span<const uint8_t> rgba);
     void remove_image(render::ImageHandle image);
     // Draws a UI draw list into a render-target image (cleared to `clear_srgb` first).
     [[nodiscard]] render::Status draw_into(render::ImageHandle target, const render::UiDrawList& list,

@@ -102,12 +102,12 @@ struct RelativeCursorPosition {
 
 // What the layout computed, in logical pixels; written by the UI each frame it changes.
 struct ComputedNode {
-    Rect rect;               // border box in window coordinates
-    Rect clip;               // the visible part of it
-    Size content;            // scroll containers: total height of what is inside the borders
-    Size view;               // the padding box, what a scroll container shows at once
-    float scroll_y = 0;      // scroll offset applied
-    bool visible = false;    // false under display none
+    Rect rect;            // border box in window coordinates
+    Rect clip;            // the visible part of it
+    Size content;         // scroll containers: total height of what is inside the borders
+    Size view;            // the padding box, what a scroll container shows at once
+    float scroll_y = 0;   // scroll offset applied
+    bool visible = false; // false under display none
     friend bool operator==(const ComputedNode&, const ComputedNode&) = default;
 };
 
