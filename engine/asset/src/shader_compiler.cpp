@@ -10,7 +10,9 @@ Outcome<Shader> compile_shader(std::string_view source, ShaderStage stage, std::
     shaderc::Compiler compiler;
     shaderc::CompileOptions options;
     options.SetTargetEnvironment(shaderc_target_env_vulkan, shaderc_env_version_vulkan_1_3);
-    options.SetOptimizationLevel(shaderc_optimization_level_performance);
+    // No optimisation: it would strip inputs a material shader declares but does not read, which
+    // breaks interface matching with the engine's vertex stage.
+    options.SetOptimizationLevel(shaderc_optimization_level_zero);
     const shaderc_shader_kind kind =
         stage == ShaderStage::Vertex ? shaderc_glsl_vertex_shader : shaderc_glsl_fragment_shader;
     const std::string text(source);

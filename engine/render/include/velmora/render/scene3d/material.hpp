@@ -1,0 +1,70 @@
+#pragma once
+
+#include <velmora/asset/handle.hpp>
+#include <velmora/asset/image.hpp>
+#include <velmora/asset/shader.hpp>
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace velmora {
+
+enum class AlphaMode : std::uint8_t { Opaque, Mask, Blend };
+enum class CullMode : std::uint8_t { Back, Front, None };
+
+// Linear RGB from sRGB-encoded components (alpha unchanged).
+[[nodiscard]] glm::vec4 srgb_color(float r, float g, float b, float a = 1.0f);
+
+// The physically based material. Colours are linear; `emissive` is in the renderer's light
+// units (so values above 1 glow). Edit it through `Assets<StandardMaterial>::get_mut` at any time.
+struct StandardMaterial {
+    glm::vec4 base_color{1.0f};
+    Handle<Image> base_color_texture;
+    float perceptual_roughness = 0.5f;
+    float metallic = 0.0f;
+    float reflectance = 0.5f;
+    glm::vec3 emissive{0.0f};
+    AlphaMode alpha_mode = AlphaMode::Opaque;
+    float alpha_cutoff = 0.5f; // for AlphaMode::Mask
+    bool unlit = false;
+    CullMode cull = CullMode::Back;
+};
+
+struct MeshMaterial3d {
+    Handle<StandardMaterial> material;
+};
+
+// A material with its own fragment shader. The shader sees, besides its inputs (location 0
+// world position, 1 normal, 2 uv, 3 vertex colour):
+//   set 0, binding 0: the view block (see `scene3d.glsl`, whose `globals.x` is the time in s);
+//   set 1, binding 0: a uniform block holding `uniforms` (std140 layout, written by the caller);
+//   set 1, bindings 1..4: `textures`, each with its own sampler settings.
+// It writes the final linear colour to location 0.
+struct CustomMaterial {
+    Handle<Shader> fragment;
+    std::vector<std::byte> uniforms;     // at most max_custom_uniform_bytes
+    std::vector<Handle<Image>> textures; // at most max_custom_textures
+    AlphaMode alpha_mode = AlphaMode::Opaque;
+    CullMode cull = CullMode::Back;
+
+    // Copies a std140-compatible value into `uniforms`.
+    template <class T>
+    void set_uniforms(const T& value) {
+        uniforms.resize(sizeof(T));
+        std::memcpy(uniforms.data(), &value, sizeof(T));
+    }
+};
+
+inline constexpr std::size_t max_custom_uniform_bytes = 1024;
+inline constexpr std::size_t max_custom_textures = 4;
+
+struct CustomMaterial3d {
+    Handle<CustomMaterial> material;
+};
+
+} // namespace velmora

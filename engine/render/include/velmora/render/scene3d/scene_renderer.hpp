@@ -1,0 +1,50 @@
+#pragma once
+
+#include <velmora/ecs/world.hpp>
+#include <velmora/render/gpu_context.hpp>
+#include <velmora/render/texture_store.hpp>
+#include <velmora/render/ui_renderer.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace velmora::render {
+
+// What one recorded view drew; for tests and the frame profiler.
+struct SceneStats {
+    std::uint32_t opaque_draws = 0;
+    std::uint32_t blend_draws = 0;
+    std::uint32_t shadow_draws = 0;
+    std::uint32_t skipped = 0; // meshes or materials not ready (still loading, failed, invalid)
+};
+
+// The 3D passes: a shadow map for the directional light, an opaque pass, then a blend pass
+// sorted back to front. It reads the ECS world (cameras, meshes, materials, lights) each time it
+// records a view and keeps the GPU copies of meshes, textures and custom-material pipelines in
+// caches keyed by the assets, dropping them when their assets are gone.
+class SceneRenderer {
+  public:
+    static constexpr std::uint32_t kSlots = 3; // frames that may be in flight
+    [[nodiscard]] static Result<std::unique_ptr<SceneRenderer>> create(GpuContext& ctx,
+                                                                       TextureStore& textures);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Records the view of `camera` into `target` (already in COLOR_ATTACHMENT_OPTIMAL; left so).
+    // `slot` picks the per-frame buffers, which must not be in use by the GPU; `view` numbers the
+    // views recorded within one slot (0, 1, ...), each with its own buffers.
+    [[nodiscard]] Result<SceneStats> record(VkCommandBuffer cmd, std::uint32_t slot, std::uint32_t view,
+                                            World& world, Entity camera, const ColorTarget& target);
+
+    // Renders every active camera that has a render-target image, lowest order first, and
+    // waits: the off-screen path (render-target previews, tests, headless runs).
+    [[nodiscard]] Result<SceneStats> render_target_cameras(World& world);
+
+  private:
+    struct Impl;
+    explicit SceneRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace velmora::render

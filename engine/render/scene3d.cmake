@@ -1,0 +1,23 @@
+# The 3D passes (meshes, materials, lights, shadows, cameras): a library of their own on top of
+# the renderer core, the asset loader and the scene module.
+set(scene3d_shader_out ${CMAKE_CURRENT_BINARY_DIR}/scene3d_shaders)
+file(MAKE_DIRECTORY ${scene3d_shader_out})
+set(scene3d_shader_headers)
+set(scene3d_shader_dir ${CMAKE_CURRENT_SOURCE_DIR}/shaders/scene3d)
+foreach(shader mesh.vert custom.vert shadow.vert standard.frag)
+  set(out ${scene3d_shader_out}/${shader}.inc)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${GLSLC} --target-env=vulkan1.3 -O -mfmt=c -I ${scene3d_shader_dir} -o ${out} ${scene3d_shader_dir}/${shader}
+    DEPENDS ${scene3d_shader_dir}/${shader} ${scene3d_shader_dir}/scene3d.glsl
+    COMMENT "glslc ${shader}")
+  list(APPEND scene3d_shader_headers ${out})
+endforeach()
+add_custom_target(velmora_render3d_shaders DEPENDS ${scene3d_shader_headers})
+
+file(GLOB RENDER3D_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/scene3d/*.cpp)
+add_library(velmora_render3d STATIC ${RENDER3D_SOURCES})
+add_dependencies(velmora_render3d velmora_render3d_shaders)
+target_include_directories(velmora_render3d PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/scene3d ${scene3d_shader_out})
+target_link_libraries(velmora_render3d PUBLIC velmora_render velmora_scene velmora_asset velmora_app)
+
+add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/../tests/render3d ${CMAKE_CURRENT_BINARY_DIR}/tests3d)

@@ -1,0 +1,53 @@
+#pragma once
+// GPU copies of 3D assets: depth images, meshes and textures with their samplers.
+
+#include <velmora/asset/image.hpp>
+#include <velmora/render/gpu_resources.hpp>
+#include <velmora/render/scene3d/mesh.hpp>
+
+#include <optional>
+
+namespace velmora::render::scene3d {
+
+// A depth image with its view, kept in one layout-tracked place.
+class DepthImage {
+  public:
+    [[nodiscard]] static Result<DepthImage> create(GpuContext& ctx, VkExtent2D extent,
+                                                   VkImageUsageFlags usage);
+    [[nodiscard]] VkImage image() const { return image_.get(); }
+    [[nodiscard]] VkImageView view() const { return view_.get(); }
+    [[nodiscard]] VkExtent2D extent() const { return extent_; }
+    void transition(VkCommandBuffer cmd, VkImageLayout layout);
+
+  private:
+    UniqueImage image_;
+    UniqueImageView view_;
+    Allocation memory_;
+    VkExtent2D extent_{};
+    VkImageLayout layout_ = VK_IMAGE_LAYOUT_UNDEFINED;
+};
+
+inline constexpr VkFormat kDepthFormat = VK_FORMAT_D32_SFLOAT;
+
+// Interleaved vertex: position, normal, uv, colour.
+struct Vertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    float color[4];
+};
+
+struct GpuMesh {
+    GpuBuffer vertices;
+    GpuBuffer indices; // empty when drawn without indices
+    VkIndexType index_type = VK_INDEX_TYPE_UINT16;
+    std::uint32_t count = 0;
+};
+
+// Uploads a checked mesh (see Mesh::problem).
+[[nodiscard]] Result<GpuMesh> upload_mesh(GpuContext& ctx, const Mesh& mesh);
+
+[[nodiscard]] Result<UniqueSampler> create_sampler(GpuContext& ctx, const SamplerSettings& settings);
+[[nodiscard]] Result<GpuImage> upload_texture(GpuContext& ctx, const Image& image);
+
+} // namespace velmora::render::scene3d

@@ -1,0 +1,267 @@
+#include "gpu_fixture.hpp"
+#include "temp_dir.hpp"
+
+#include <velmora/asset/asset_server.hpp>
+#include <velmora/asset/assets.hpp>
+#include <velmora/render/readback.hpp>
+#include <velmora/render/scene3d/camera.hpp>
+#include <velmora/render/scene3d/light.hpp>
+#include <velmora/render/scene3d/material.hpp>
+#include <velmora/render/scene3d/mesh.hpp>
+#include <velmora/render/scene3d/scene_renderer.hpp>
+#include <velmora/scene/propagate.hpp>
+
+#include <chrono>
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kSize = 128;
+
+float luminance(const std::uint8_t* px) {
+    return 0.2126f * px[0] + 0.7152f * px[1] + 0.0722f * px[2];
+}
+
+int encode_srgb(float linear) {
+    linear = std::clamp(linear, 0.0f, 1.0f);
+    const float s = linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
+    return static_cast<int>(std::lround(s * 255.0f));
+}
+
+StandardMaterial rough() {
+    StandardMaterial m;
+    m.perceptual_roughness = 1.0f;
+    return m;
+}
+
+StandardMaterial flat(glm::vec4 color, AlphaMode alpha = AlphaMode::Opaque, CullMode cull = CullMode::Back) {
+    StandardMaterial m;
+    m.base_color = color;
+    m.alpha_mode = alpha;
+    m.unlit = true;
+    m.cull = cull;
+    return m;
+}
+
+class SceneImage : public GpuTest {
+  protected:
+    void SetUp() override {
+        GpuTest::SetUp();
+        ASSERT_TRUE(ctx);
+        auto store = render::TextureStore::create(*ctx);
+        ASSERT_TRUE(store.ok()) << store.error();
+        textures = std::move(store.value());
+        auto r = render::SceneRenderer::create(*ctx, *textures);
+        ASSERT_TRUE(r.ok()) << r.error();
+        renderer = std::move(r.value());
+        world.insert_resource(AmbientLight{glm::vec3(1.0f), 0.0f});
+    }
+    void TearDown() override {
+        renderer.reset();
+        textures.reset();
+        GpuTest::TearDown();
+    }
+
+    Entity camera(const glm::vec3& eye, const glm::vec3& target, int order = 0,
+                  glm::vec4 clear = {0, 0, 0, 1}) {
+        auto image = textures->create_render_target(kSize, kSize);
+        EXPECT_TRUE(image.ok());
+        Camera3d cam;
+        cam.order = order;
+        cam.target = image.value();
+        cam.clear_color = clear;
+        return world.spawn(cam, Transform{eye}.looking_at(target, {0, 1, 0}));
+    }
+    Entity sun(const glm::vec3& travel, float lux, bool shadows) {
+        DirectionalLight light;
+        light.illuminance = lux;
+        light.shadows = shadows;
+        light.shadow_max_distance = 30.0f;
+        return world.spawn(light,
+                           Transform{}.looking_at(travel, std::abs(travel.y) > 0.99f ? glm::vec3(0, 0, 1)
+                                                                                     : glm::vec3(0, 1, 0)));
+    }
+    Entity object(const Mesh& mesh, const StandardMaterial& material, const glm::vec3& at) {
+        return world.spawn(Mesh3d{meshes.add(mesh)}, MeshMaterial3d{materials.add(material)}, Transform{at});
+    }
+    render::Pixels render(Entity cam) {
+        propagate_transforms(world);
+        propagate_visibility(world);
+        auto stats = renderer->render_target_cameras(world);
+        EXPECT_TRUE(stats.ok()) << stats.error();
+        auto px = render::read_pixels(*ctx, *textures->get(*world.get<Camera3d>(cam)->target));
+        EXPECT_TRUE(px.ok()) << px.error();
+        return px.ok() ? std::move(px.value()) : render::Pixels{};
+    }
+    const std::uint8_t* pixel_of(const render::Pixels& px, Entity cam, const glm::vec3& world_point) {
+        const auto at = world_to_viewport(*world.get<Camera3d>(cam), *world.get<GlobalTransform>(cam),
+                                          glm::vec2(kSize, kSize), world_point);
+        EXPECT_TRUE(at);
+        const auto x = std::clamp<std::uint32_t>(static_cast<std::uint32_t>(at->x), 0, kSize - 1);
+        const auto y = std::clamp<std::uint32_t>(static_cast<std::uint32_t>(at->y), 0, kSize - 1);
+        return px.at(x, y);
+    }
+
+    std::unique_ptr<render::TextureStore> textures;
+    std::unique_ptr<render::SceneRenderer> renderer;
+    World world;
+    Assets<Mesh> meshes;
+    Assets<StandardMaterial> materials;
+};
+
+TEST_F(SceneImage, LitCubeIsBrighterOnItsLitSide) {
+    const Entity cam = camera({4, 1, 4}, {0, 0, 0});
+    sun({-1, 0, 0}, 12000.0f, false); // light comes from +X
+    world.insert_resource(AmbientLight{glm::vec3(1.0f), 320.0f});
+    object(Mesh::cuboid({1, 1, 1}), rough(), {0, 0, 0});
+    const render::Pixels px = render(cam);
+    const float lit = luminance(pixel_of(px, cam, {0.5f, 0.0f, 0.1f}));    // +X face
+    const float shaded = luminance(pixel_of(px, cam, {0.1f, 0.0f, 0.5f})); // +Z face, ambient only
+    EXPECT_GT(lit, shaded + 60.0f) << lit << " vs " << shaded;
+    EXPECT_GT(shaded, 10.0f);     // the ambient light reaches it
+    EXPECT_EQ(px.at(0, 0)[0], 0); // background stays the clear colour
+}
+
+TEST_F(SceneImage, ShadowedPointIsDarkerThanAnUnshadowedOne) {
+    const Entity cam = camera({0, 8, 8}, {0, 0, 0});
+    const Entity light = sun({0.05f, -1, 0.02f}, 12000.0f, true);
+    object(Mesh::plane(20), rough(), {0, 0, 0});
+    object(Mesh::cuboid({1.5f, 0.5f, 1.5f}), StandardMaterial{}, {0, 1.5f, 0});
+    const render::Pixels with_shadow = render(cam);
+    const float shadowed = luminance(pixel_of(with_shadow, cam, {0, 0, 0}));
+    const float open = luminance(pixel_of(with_shadow, cam, {4, 0, 0}));
+    EXPECT_LT(shadowed + 60.0f, open) << shadowed << " vs " << open;
+
+    // Without shadows the same point is as bright as the open ground.
+    world.get_mut<DirectionalLight>(light)->shadows = false;
+    const render::Pixels without = render(cam);
+    EXPECT_NEAR(luminance(pixel_of(without, cam, {0, 0, 0})), open, 8.0f);
+}
+
+TEST_F(SceneImage, NotShadowReceiverStaysLitUnderACaster) {
+    const Entity cam = camera({0, 8, 8}, {0, 0, 0});
+    sun({0.05f, -1, 0.02f}, 12000.0f, true);
+    const Entity ground = object(Mesh::plane(20), rough(), {0, 0, 0});
+    const Entity caster = object(Mesh::cuboid({1.5f, 0.5f, 1.5f}), StandardMaterial{}, {0, 1.5f, 0});
+    world.insert(ground, NotShadowReceiver{});
+    const render::Pixels receiver_off = render(cam);
+    const float open = luminance(pixel_of(receiver_off, cam, {4, 0, 0}));
+    EXPECT_NEAR(luminance(pixel_of(receiver_off, cam, {0, 0, 0})), open, 8.0f);
+    world.remove<NotShadowReceiver>(ground);
+    world.insert(caster, NotShadowCaster{});
+    const render::Pixels caster_off = render(cam);
+    EXPECT_NEAR(luminance(pixel_of(caster_off, cam, {0, 0, 0})), open, 8.0f);
+}
+
+TEST_F(SceneImage, BlendedQuadMixesWithWhatIsBehindIt) {
+    const glm::vec4 clear(0.2f, 0.6f, 0.2f, 1.0f);
+    const Entity cam = camera({0, 0, 5}, {0, 0, 0}, 0, clear);
+    const StandardMaterial glass = flat({1.0f, 0.0f, 0.0f, 0.5f}, AlphaMode::Blend);
+    const Entity quad = object(Mesh::cuboid({2, 2, 0.01f}), glass, {0, 0, 0});
+    (void)quad;
+    const render::Pixels px = render(cam);
+    const std::uint8_t* centre = px.at(kSize / 2, kSize / 2);
+    const float red = filmic_tone(1.0f);
+    EXPECT_TRUE(near_rgba(centre,
+                          {encode_srgb(0.5f * red + 0.5f * clear.r), encode_srgb(0.5f * clear.g),
+                           encode_srgb(0.5f * clear.b), 255},
+                          8));
+    EXPECT_TRUE(
+        near_rgba(px.at(2, 2), {encode_srgb(clear.r), encode_srgb(clear.g), encode_srgb(clear.b), 255}, 3));
+}
+
+TEST_F(SceneImage, BlendedDrawsAreSortedBackToFront) {
+    const Entity cam = camera({0, 0, 5}, {0, 0, 0});
+    const StandardMaterial red = flat({1, 0, 0, 0.5f}, AlphaMode::Blend);
+    const StandardMaterial blue = flat({0, 0, 1, 0.5f}, AlphaMode::Blend);
+    // Spawned near first: drawing in spawn order would put the far quad on top.
+    object(Mesh::cuboid({2, 2, 0.01f}), red, {0, 0, 1});
+    object(Mesh::cuboid({2, 2, 0.01f}), blue, {0, 0, -1});
+    const render::Pixels px = render(cam);
+    const std::uint8_t* centre = px.at(kSize / 2, kSize / 2);
+    const float t = filmic_tone(1.0f);
+    // Blue first at half over black, then red at half on top.
+    EXPECT_TRUE(near_rgba(centre, {encode_srgb(0.5f * t), 0, encode_srgb(0.25f * t), 255}, 8));
+}
+
+TEST_F(SceneImage, FrontCulledShellShowsOnlyItsInside) {
+    const Entity cam = camera({0, 0, 6}, {0, 0, 0});
+    const Entity shell =
+        object(Mesh::cuboid({3, 3, 3}), flat({0, 0, 1, 1}, AlphaMode::Opaque, CullMode::Front), {0, 0, 0});
+    object(Mesh::cuboid({0.5f, 0.5f, 0.5f}), flat({0, 1, 0, 1}), {0, 0, 0});
+    const float t = filmic_tone(1.0f);
+    const render::Pixels front_culled = render(cam);
+    // The inner box shows through the missing front wall; around it the far inside walls show.
+    EXPECT_TRUE(near_rgba(front_culled.at(kSize / 2, kSize / 2), {0, encode_srgb(t), 0, 255}, 8));
+    EXPECT_TRUE(near_rgba(pixel_of(front_culled, cam, {1.0f, 1.0f, 1.5f}), {0, 0, encode_srgb(t), 255}, 8));
+
+    // Culling back faces instead hides the inner box behind the front wall.
+    materials.get_mut(world.get<MeshMaterial3d>(shell)->material)->cull = CullMode::Back;
+    const render::Pixels back_culled = render(cam);
+    EXPECT_TRUE(near_rgba(back_culled.at(kSize / 2, kSize / 2), {0, 0, encode_srgb(t), 255}, 8));
+}
+
+TEST_F(SceneImage, RenderTargetCamerasShowTheirSceneInOrder) {
+    const Entity preview = camera({0, 0, 3}, {0, 0, 0}, -1, {0.0f, 0.0f, 0.0f, 1.0f});
+    const Entity main = camera({0, 0, -3}, {0, 0, 0}, 0, {1.0f, 1.0f, 1.0f, 1.0f});
+    // A quad facing +Z only: the preview sees it, the main camera (behind it) does not.
+    object(Mesh::cuboid({1, 1, 0.01f}), flat({1, 1, 0, 1}), {0, 0, 0});
+    propagate_transforms(world);
+    propagate_visibility(world);
+    auto stats = renderer->render_target_cameras(world);
+    ASSERT_TRUE(stats.ok()) << stats.error();
+    auto preview_px = render::read_pixels(*ctx, *textures->get(*world.get<Camera3d>(preview)->target));
+    auto main_px = render::read_pixels(*ctx, *textures->get(*world.get<Camera3d>(main)->target));
+    ASSERT_TRUE(preview_px.ok() && main_px.ok());
+    const float t = filmic_tone(1.0f);
+    EXPECT_TRUE(
+        near_rgba(preview_px.value().at(kSize / 2, kSize / 2), {encode_srgb(t), encode_srgb(t), 0, 255}, 8));
+    EXPECT_TRUE(near_rgba(preview_px.value().at(1, 1), {0, 0, 0, 255}, 2));
+    EXPECT_TRUE(near_rgba(main_px.value().at(1, 1), {255, 255, 255, 255}, 2));
+    // The main camera sees the quad's back: it is drawn too (both faces are sides of a thin box).
+    EXPECT_EQ(stats.value().opaque_draws, 2u);
+}
+
+TEST_F(SceneImage, HiddenEntitiesAndUnloadedAssetsAreNotDrawn) {
+    const Entity cam = camera({0, 0, 5}, {0, 0, 0});
+    const Entity box = object(Mesh::cuboid({2, 2, 2}), flat({1, 1, 1, 1}), {0, 0, 0});
+    world.insert(box, Visibility::Hidden);
+    Mesh broken;
+    broken.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    broken.indices = std::vector<std::uint32_t>{0, 1, 7};
+    object(broken, StandardMaterial{}, {0, 0, 0});
+    world.spawn(Mesh3d{}, MeshMaterial3d{materials.add({})}, Transform{}); // no mesh
+    const render::Pixels px = render(cam);
+    EXPECT_TRUE(near_rgba(px.at(kSize / 2, kSize / 2), {0, 0, 0, 255}, 2));
+}
+
+TEST_F(SceneImage, CustomMaterialUniformColourAppears) {
+    test::TempDir dir;
+    dir.write("shaders/flat.frag", R"(#version 450
+layout(location = 0) in vec3 in_world;
+layout(location = 1) in vec3 in_normal;
+layout(location = 2) in vec2 in_uv;
+layout(location = 3) in vec4 in_color;
+layout(set = 1, binding = 0) uniform Material { vec4 color; } material;
+layout(location = 0) out vec4 out_color;
+void main() { out_color = material.color; }
+)");
+    AssetServer server(dir.path());
+    CustomMaterial custom;
+    custom.fragment = server.load_shader("shaders/flat.frag");
+    custom.set_uniforms(glm::vec4(0.0f, 0.5f, 1.0f, 1.0f));
+    ASSERT_TRUE(server.wait_all(10s));
+    ASSERT_TRUE(custom.fragment.is_loaded());
+    Assets<CustomMaterial> customs;
+    const Entity cam = camera({0, 0, 5}, {0, 0, 0});
+    world.spawn(Mesh3d{meshes.add(Mesh::cuboid({2, 2, 2}))}, CustomMaterial3d{customs.add(custom)},
+                Transform{});
+    const render::Pixels px = render(cam);
+    EXPECT_TRUE(near_rgba(px.at(kSize / 2, kSize / 2), {0, encode_srgb(0.5f), 255, 255}, 3));
+}
+
+} // namespace
+} // namespace velmora
