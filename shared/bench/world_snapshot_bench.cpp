@@ -47,7 +47,8 @@ WorldSnapshot busy_world() {
         for (int s = 0; s < 2 + i % 6; ++s) {
             c.equipment.insert_or_assign(kSlots[s], kItems[(s + i) % 8]);
         }
-        w.characters.insert_or_assign(character_key(c.account, c.name), std::move(c));
+        std::string key = character_key(c.account, c.name); // before c is moved from
+        w.characters.insert_or_assign(std::move(key), std::move(c));
     }
     for (std::uint32_t i = 0; i < 400; ++i) {
         w.mobs.insert_or_assign(1000 + i, MobSnapshot{1000 + i,
