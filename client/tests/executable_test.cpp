@@ -67,5 +67,22 @@ TEST_F(Executable, QuitAfterEndsARunWithStatusZero) {
               R"({"fullscreen":false,"vsync":false,"frame_limit":30})");
 }
 
+TEST_F(Executable, ProfilerReportsIntoProfileTxt) {
+    if (!have_display()) {
+        GTEST_SKIP() << "needs a display (scripts/test.sh starts Xvfb)";
+    }
+    testing::write_file(run_dir() / "profile.txt", "from an earlier run\n");
+    const auto r = testing::run_program(exe(), run_dir(),
+                                        {{"VELMORA_QUIT_AFTER", "2.6"}, {"VELMORA_PROFILE", "1"}}, 120s);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string profile = testing::read_file(run_dir() / "profile.txt");
+    EXPECT_THAT(profile, StartsWith("[profile] "));
+    EXPECT_THAT(profile, HasSubstr(" fps "));
+    EXPECT_THAT(profile, HasSubstr("x frame_limiter\n")); // per-system timing is on by default
+    EXPECT_THAT(crash_log(), HasSubstr("[info] client::dev: [profile] "));
+}
+
 } // namespace
 } // namespace velmora::client
