@@ -1,5 +1,6 @@
 #include "dev.hpp"
 
+#include "dev_autologin.hpp"
 #include "dev_screenshot.hpp"
 #include "profiler.hpp"
 #include "world/camera_zoom.hpp"
@@ -59,9 +60,16 @@ void DevPlugin::build(App& app) const {
     if (const auto zoom = zoom_switch(env("VELMORA_ZOOM"))) {
         app.insert_resource(CameraZoom{*zoom});
     }
+    WindowsOnArrival arrival;
+    arrival.tune = env("VELMORA_TUNE").has_value();
+    if (const auto open = env("VELMORA_OPEN")) {
+        arrival.open = parse_open_windows(*open);
+    }
+    app.insert_resource(arrival);
     app.init_resource<ProfileOutput>();
 
-    app.add_systems(Update,
+    app.add_systems(Startup, VELMORA_SYSTEM(auto_connect));
+    app.add_systems(Update, VELMORA_SYSTEM(auto_login_system),
                     system("profile_dump", profile_dump).run_if(run_if([] { return profile_enabled(); })),
                     VELMORA_SYSTEM(quit_after_system), VELMORA_SYSTEM(screenshot_system));
 }

@@ -3,8 +3,10 @@
 #include "env.hpp"
 #include "exe_dir.hpp"
 #include "frame_limiter.hpp"
+#include "net_plugin.hpp"
 #include "options.hpp"
 #include "startup.hpp"
+#include "state.hpp"
 
 #include <velmora/app/app.hpp>
 
@@ -27,8 +29,11 @@ int main() {
         add_crash_log_layer(app);
     }
     add_default_plugins(app, window_settings(id, options), asset_dir);
+    add_client_core_resources(app);
+    app.enable_state_scoped_entities<AppState>();
     app.insert_resource(std::move(options));
     add_own_plugins(app);
+    add_net_systems(app);
     app.add_systems(Last, VELMORA_SYSTEM(frame_limiter));
     // The run loop's exit value does not matter: a normal end is status 0.
     (void)app.run();

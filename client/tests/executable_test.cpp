@@ -4,6 +4,8 @@
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
+#include <velmora/script_server/script_server.hpp>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,55 @@ TEST_F(Executable, ProfilerReportsIntoProfileTxt) {
     EXPECT_THAT(profile, HasSubstr(" fps "));
     EXPECT_THAT(profile, HasSubstr("x frame_limiter\n")); // per-system timing is on by default
     EXPECT_THAT(crash_log(), HasSubstr("[info] client::dev: [profile] "));
+}
+
+TEST_F(Executable, AutomaticLoginAgainstTheScriptedServer) {
+    if (!have_display()) {
+        GTEST_SKIP() << "needs a display (scripts/test.sh starts Xvfb)";
+    }
+    namespace script = velmora::script;
+    using SM = proto::ServerMessage;
+    // ConnectOk { "0.19.0", true }; the client's CreateAccount and Login { "ann", "pw-9x" } and
+    // SelectCharacter { "Hero" }.
+    const auto connect_ok = script::bytes({0, 0, 0, 9, 0, 6, '0', '.', '1', '9', '.', '0', 1});
+    const auto create_account = script::bytes({0, 0, 0, 11, 1, 3, 'a', 'n', 'n', 5, 'p', 'w', '-', '9', 'x'});
+    const auto login = script::bytes({0, 0, 0, 11, 0, 3, 'a', 'n', 'n', 5, 'p', 'w', '-', '9', 'x'});
+    const auto select_hero = script::bytes({0, 0, 0, 6, 8, 4, 'H', 'e', 'r', 'o'});
+    script::ServerOptions options;
+    options.deadline = std::chrono::milliseconds(60000);
+    auto started = script::ScriptServer::start(
+        {
+            script::Send{connect_ok},
+            script::Expect{create_account},
+            script::Expect{login},
+            script::send(SM::CreateAccountFail{"Account exists"}),
+            script::send(SM::LoginOk{{proto::CharacterSummary{"Hero", "Warrior", 3, {}}}, false, 3}),
+            script::Expect{select_hero},
+            script::send(SM::CharacterSelected{}),
+        },
+        options);
+    ASSERT_TRUE(started) << started.error();
+    auto& server = *started.value();
+
+    const auto r = testing::run_program(exe(), run_dir(),
+                                        {{"VELMORA_AUTOLOGIN", "ann:pw-9x:Hero"},
+                                         {"VELMORA_ADDR", server.address()},
+                                         {"VELMORA_SCREENSHOT", "1"},
+                                         {"VELMORA_QUIT_AFTER", "3"}},
+                                        120s);
+    const auto report = server.finish();
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(report.passed) << report.failure;
+    EXPECT_TRUE(report.client_closed);
+    // Quitting on the timer sends no Logout: the three messages are all the server got.
+    EXPECT_EQ(report.messages().size(), 3u);
+
+    const std::string log = crash_log();
+    EXPECT_THAT(log, StartsWith("VelmoraGame client build C121S57 starting\n"));
+    EXPECT_THAT(log, HasSubstr("[dev] auto-connecting to " + server.address()));
+    EXPECT_THAT(log, ::testing::Not(HasSubstr("pw-9x")));
 }
 
 } // namespace
