@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 namespace velmora::ui {
@@ -26,6 +27,33 @@ struct Resolved {
 struct CacheEntry {
     Opt known_w, known_h, parent_w, parent_h, avail_w;
     Size size;
+};
+
+struct Item {
+    uint32_t node;
+    Resolved margin;
+    float basis = 0, main = 0, cross = 0;
+    float min_main = 0, max_main = 0;
+    bool auto_cross = true;
+    bool stretch = false;
+    bool have_measured = false; // `measured` holds the size for the current main size
+    Size measured;
+    Align align = Align::Start;
+};
+
+struct Line {
+    size_t begin, end;
+    float cross = 0;
+    float used = 0;
+};
+
+// Working vectors of one recursion level, reused across calls so layout does not allocate per node.
+struct Scratch {
+    std::vector<uint32_t> kids, absolutes;
+    std::vector<Item> items;
+    std::vector<Line> lines;
+    std::vector<uint8_t> frozen;
+    std::vector<float> start;
 };
 
 class Engine {
@@ -134,19 +162,9 @@ class Engine {
     std::vector<LayoutBox>& out_;
     std::vector<std::array<std::optional<CacheEntry>, 4>> cache_;
     std::vector<uint32_t> depth_of_;
+    std::deque<Scratch> scratch_; // by recursion level; a deque keeps references stable as it grows
+    uint32_t level_ = 0;
     mutable std::vector<uint32_t> owners_;
-};
-
-struct Item {
-    uint32_t node;
-    Resolved margin;
-    float basis = 0, main = 0, cross = 0;
-    float min_main = 0, max_main = 0;
-    bool auto_cross = true;
-    bool stretch = false;
-    bool have_measured = false; // `measured` holds the size for the current main size
-    Size measured;
-    Align align = Align::Start;
 };
 
 Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt parent_h, Opt avail_w,
@@ -182,18 +200,29 @@ Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt pa
         room = std::max(0.0f, a - frame_w);
     }
 
-    std::vector<uint32_t> kids;
+    // Children's calls use the next level's scratch, so this level's vectors stay intact.
+    if (level_ >= scratch_.size())
+        scratch_.emplace_back();
+    Scratch& scratch = scratch_[level_];
+    struct Level {
+        uint32_t& l;
+        explicit Level(uint32_t& x) : l(x) { ++l; }
+        ~Level() { --l; }
+    } level_guard(level_);
+    std::vector<uint32_t>& kids = scratch.kids;
     valid_children(id, kids);
     Size content{};
-    if (node.measured && measure_) {
+    if (node.measured && measure_ && (!w || !h)) {
         content = measure_->measure(id, inner_w, room);
         content.width = std::max(0.0f, finite_or(content.width, 0));
         content.height = std::max(0.0f, finite_or(content.height, 0));
     }
 
     const bool row = s.direction == FlexDirection::Row;
-    std::vector<Item> items;
-    std::vector<uint32_t> absolutes;
+    std::vector<Item>& items = scratch.items;
+    std::vector<uint32_t>& absolutes = scratch.absolutes;
+    items.clear();
+    absolutes.clear();
     for (uint32_t c : kids) {
         const Style& cs = tree_.nodes[c].style;
         if (cs.display == Display::None)
@@ -269,12 +298,8 @@ Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt pa
         }
 
         // Break into lines.
-        struct Line {
-            size_t begin, end;
-            float cross = 0;
-            float used = 0;
-        };
-        std::vector<Line> lines;
+        std::vector<Line>& lines = scratch.lines;
+        lines.clear();
         {
             size_t begin = 0;
             float used = 0;
@@ -308,8 +333,10 @@ Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt pa
                 // Grow or shrink the unfrozen items; an item that hits its min or max is frozen there
                 // and the rest share what is left, until nothing is clamped.
                 const bool growing = *inner_main - used > 0;
-                std::vector<uint8_t> frozen(n, 0);
-                std::vector<float> start(n);
+                std::vector<uint8_t>& frozen = scratch.frozen;
+                std::vector<float>& start = scratch.start;
+                frozen.assign(n, 0);
+                start.resize(n);
                 for (size_t i = 0; i < n; ++i)
                     start[i] = items[line.begin + i].main;
                 for (size_t round = 0; round <= n; ++round) {
@@ -430,7 +457,8 @@ Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt pa
         return extent;
     };
 
-    if (!items.empty()) {
+    // Content only matters for a size that is not fixed yet.
+    if (!items.empty() && (!w || !h)) {
         const Size ext = flex(inner_w, inner_h, false);
         content.width = std::max(content.width, ext.width);
         content.height = std::max(content.height, ext.height);

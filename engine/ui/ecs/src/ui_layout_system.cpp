@@ -123,24 +123,34 @@ void ui_layout_system(World& world) {
     tree.nodes.resize(nodes.size());
     tree.children.clear();
     tree.roots.clear();
+    // Storages are looked up once; per-entity lookups are then plain array reads.
+    const auto* styles = world.find_storage<Node>();
+    const auto* texts = world.find_storage<Text>();
+    const auto* scrolls = world.find_storage<ScrollPosition>();
+    const auto* zs = world.find_storage<ZIndex>();
+    const auto* globals = world.find_storage<GlobalZIndex>();
+    const auto* childrens = world.find_storage<Children>();
+    const auto* parents = world.find_storage<Parent>();
     for (uint32_t i = 0; i < nodes.size(); ++i) {
         const Entity e = nodes[i];
         LayoutNode& n = tree.nodes[i];
-        n.style = *world.get<Node>(e);
-        n.measured = world.has<Text>(e);
-        n.scroll_y = world.get<ScrollPosition>(e) ? world.get<ScrollPosition>(e)->offset_y : 0;
-        n.z_local = world.get<ZIndex>(e) ? world.get<ZIndex>(e)->value : 0;
-        n.z_global = world.get<GlobalZIndex>(e) ? std::optional<int32_t>(world.get<GlobalZIndex>(e)->value)
-                                                : std::nullopt;
+        n.style = *styles->get(e);
+        n.measured = texts && texts->contains(e);
+        const ScrollPosition* scroll = scrolls ? scrolls->get(e) : nullptr;
+        n.scroll_y = scroll ? scroll->offset_y : 0;
+        const ZIndex* z = zs ? zs->get(e) : nullptr;
+        n.z_local = z ? z->value : 0;
+        const GlobalZIndex* g = globals ? globals->get(e) : nullptr;
+        n.z_global = g ? std::optional<int32_t>(g->value) : std::nullopt;
         n.first_child = static_cast<uint32_t>(tree.children.size());
         n.child_count = 0;
-        if (const Children* kids = world.get<Children>(e))
+        if (const Children* kids = childrens ? childrens->get(e) : nullptr)
             for (Entity c : kids->entities)
                 if (const uint32_t s = slot(c); s != UINT32_MAX) {
                     tree.children.push_back(s);
                     ++n.child_count;
                 }
-        const Parent* parent = world.get<Parent>(e);
+        const Parent* parent = parents ? parents->get(e) : nullptr;
         if (!parent || slot(parent->entity) == UINT32_MAX)
             tree.roots.push_back(i);
     }
@@ -164,6 +174,7 @@ void ui_layout_system(World& world) {
 
     // Publish the results in logical pixels, touching only what changed.
     const float inv = 1.0f / scale;
+    auto* computed = &world.storage<ComputedNode>();
     for (uint32_t i = 0; i < nodes.size(); ++i) {
         const LayoutBox& b = state->boxes[i];
         ComputedNode c;
@@ -173,7 +184,7 @@ void ui_layout_system(World& world) {
         c.view = {b.view.width * inv, b.view.height * inv};
         c.scroll_y = b.scroll_y * inv;
         c.visible = b.visible;
-        const ComputedNode* old = world.get<ComputedNode>(nodes[i]);
+        const ComputedNode* old = computed->get(nodes[i]);
         if (!old)
             world.insert(nodes[i], c);
         else if (!(*old == c))
