@@ -21,6 +21,7 @@ struct Renderer::Impl {
     std::unique_ptr<Presenter> presenter; // windowed
     std::optional<GpuImage> offscreen;    // headless
     uint64_t screenshot_cursor = 0;
+    size_t validation_logged = 0;
     ~Impl() {
         if (ctx)
             ctx->wait_idle();
@@ -71,6 +72,25 @@ Result<Pixels> Renderer::read_frame() {
 
 bool Renderer::headless() const {
     return impl_->presenter == nullptr;
+}
+
+std::optional<VkExtent2D> Renderer::swapchain_extent() const {
+    if (!impl_->presenter)
+        return std::nullopt;
+    return impl_->presenter->extent();
+}
+
+std::optional<PresentMode> Renderer::active_present_mode() const {
+    if (!impl_->presenter)
+        return std::nullopt;
+    switch (impl_->presenter->present_mode()) {
+    case VK_PRESENT_MODE_IMMEDIATE_KHR:
+        return PresentMode::Immediate;
+    case VK_PRESENT_MODE_MAILBOX_KHR:
+        return PresentMode::Mailbox;
+    default:
+        return PresentMode::Fifo;
+    }
 }
 ValidationReport Renderer::validation_report() const {
     return impl_->ctx->validation_report();
@@ -209,6 +229,11 @@ void render_frame(World& world) {
     }
     if (!drawn)
         log::logger("engine::render")->error("frame failed: {}", drawn.error());
+    if (r.ctx->validation_enabled()) {
+        const ValidationReport report = r.ctx->validation_report();
+        for (; r.validation_logged < report.messages.size(); ++r.validation_logged)
+            log::logger("engine::render")->error("validation: {}", report.messages[r.validation_logged]);
+    }
 
     auto* saved = world.resource_mut<Messages<ScreenshotSaved>>();
     for (const auto& path : shots) {

@@ -71,6 +71,9 @@ class Renderer {
     // The last frame drawn by a headless app (its off-screen image).
     [[nodiscard]] render::Result<render::Pixels> read_frame();
     [[nodiscard]] bool headless() const;
+    // The window's swapchain as last built: size and present mode (none when headless).
+    [[nodiscard]] std::optional<VkExtent2D> swapchain_extent() const;
+    [[nodiscard]] std::optional<render::PresentMode> active_present_mode() const;
     [[nodiscard]] render::ValidationReport validation_report() const;
     [[nodiscard]] std::string device_name() const;
 

@@ -1,0 +1,98 @@
+// The renderer on a real window (needs a display, e.g. Xvfb): present-mode changes and resizes
+// while running, and a screenshot of the window, with the validation layers on.
+#include <velmora/platform/platform_plugin.hpp>
+#include <velmora/render/render_plugin.hpp>
+#include <velmora/ui/ui_plugin.hpp>
+
+#include <SDL.h>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+class WindowRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            GTEST_SKIP() << "no display";
+        PlatformPlugin platform;
+        platform.window.width = 320;
+        platform.window.height = 240;
+        platform.exit_process_on_failure = false;
+        RenderSettings rs;
+        rs.validation = true;
+        ui::UiSettings us;
+        us.font_path = VELMORA_TEST_FONT;
+        app.add_plugins(platform, RenderPlugin{rs}, ui::UiPlugin{us});
+        if (auto failure = open_primary_window(app))
+            GTEST_SKIP() << *failure;
+        ui::Node full;
+        full.width = ui::Val::percent(100);
+        full.height = ui::Val::percent(100);
+        app.world().spawn(full, ui::BackgroundColor{ui::Color::rgba(1, 0, 0)});
+        app.update();
+        renderer = app.world().resource<Renderer>();
+        ASSERT_NE(renderer, nullptr);
+    }
+    void TearDown() override {
+        if (!renderer)
+            return;
+        const auto report = renderer->validation_report();
+        EXPECT_EQ(report.errors + report.warnings, 0);
+        for (const auto& m : report.messages)
+            ADD_FAILURE() << m;
+    }
+    App app;
+    const Renderer* renderer = nullptr;
+};
+
+} // namespace
+
+TEST_F(WindowRender, PresentModeChangesWhileRunning) {
+    EXPECT_FALSE(renderer->headless());
+    EXPECT_EQ(renderer->active_present_mode(), render::PresentMode::Fifo);
+    for (auto mode :
+         {render::PresentMode::Immediate, render::PresentMode::Mailbox, render::PresentMode::Fifo}) {
+        app.world().resource_mut<RenderSettings>()->present_mode = mode;
+        app.update();
+        app.update();
+        EXPECT_EQ(renderer->active_present_mode(), mode); // llvmpipe offers all three
+    }
+    // The window's vsync flag decides when no mode is forced.
+    app.world().resource_mut<RenderSettings>()->present_mode.reset();
+    app.world().resource_mut<Window>()->vsync = false;
+    app.update();
+    EXPECT_EQ(renderer->active_present_mode(), render::PresentMode::Immediate);
+}
+
+TEST_F(WindowRender, ResizeRebuildsTheSwapchainAndScreenshotsFollow) {
+    auto* primary = app.world().resource<PrimaryWindow>();
+    ASSERT_NE(primary, nullptr);
+    SDL_SetWindowSize(primary->native().sdl(), 400, 300);
+    for (int i = 0; i < 20; ++i) {
+        app.update();
+        const auto extent = renderer->swapchain_extent();
+        if (extent && extent->width == 400 && extent->height == 300)
+            break;
+        SDL_Delay(10);
+    }
+    ASSERT_TRUE(renderer->swapchain_extent());
+    EXPECT_EQ(renderer->swapchain_extent()->width, 400u);
+    EXPECT_EQ(renderer->swapchain_extent()->height, 300u);
+
+    const auto path = std::filesystem::temp_directory_path() / "velmora_window_render_test.png";
+    std::filesystem::remove(path);
+    app.world().resource_mut<Messages<Screenshot>>()->write(Screenshot{path});
+    app.update();
+    bool ok = false;
+    uint64_t cursor = 0;
+    MessageReader<ScreenshotSaved> reader(*app.world().resource_mut<Messages<ScreenshotSaved>>(), cursor);
+    for (const ScreenshotSaved& s : reader.read())
+        ok = s.ok && s.path == path;
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove(path);
+}
