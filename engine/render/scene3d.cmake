@@ -18,6 +18,6 @@ file(GLOB RENDER3D_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/sce
 add_library(velmora_render3d STATIC ${RENDER3D_SOURCES})
 add_dependencies(velmora_render3d velmora_render3d_shaders)
 target_include_directories(velmora_render3d PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/scene3d ${scene3d_shader_out})
-target_link_libraries(velmora_render3d PUBLIC velmora_render velmora_scene velmora_asset velmora_app)
+target_link_libraries(velmora_render3d PUBLIC velmora_render velmora_render_plugin velmora_scene velmora_asset velmora_app)
 
 add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/../tests/render3d ${CMAKE_CURRENT_BINARY_DIR}/tests3d)

@@ -22,9 +22,11 @@ struct Renderer::Impl {
     std::optional<GpuImage> offscreen;    // headless
     uint64_t screenshot_cursor = 0;
     size_t validation_logged = 0;
+    FramePasses passes;
     ~Impl() {
         if (ctx)
             ctx->wait_idle();
+        passes = {};
         offscreen.reset();
         presenter.reset();
         ui.reset();
@@ -97,6 +99,16 @@ ValidationReport Renderer::validation_report() const {
 }
 std::string Renderer::device_name() const {
     return impl_->ctx->device_name();
+}
+
+GpuContext& Renderer::gpu() {
+    return *impl_->ctx;
+}
+TextureStore& Renderer::textures() {
+    return *impl_->textures;
+}
+void Renderer::set_frame_passes(FramePasses passes) {
+    impl_->passes = std::move(passes);
 }
 
 PresentMode choose_present_mode(const RenderSettings& settings, bool vsync) {
@@ -198,15 +210,21 @@ void render_frame(World& world) {
             shots.push_back(s.path);
     }
 
+    if (r.passes.before_frame)
+        r.passes.before_frame(world);
+    // The frame's own passes (the 3D scene) go first; the UI then draws over them.
+    const auto record = [&](VkCommandBuffer cmd, const ColorTarget& target, uint32_t slot) {
+        const bool cleared = r.passes.main && r.passes.main(world, cmd, target, slot);
+        return r.ui->record(cmd, slot, list, target,
+                            cleared ? std::nullopt : std::optional<std::array<float, 4>>(clear));
+    };
+
     Pixels pixels;
     Status drawn = Ok{};
     const VkExtent2D extent = frame_extent(*window);
     if (r.presenter) {
         drawn = r.presenter->frame(
-            extent, choose_present_mode(settings, window->vsync),
-            [&](VkCommandBuffer cmd, const ColorTarget& target, uint32_t slot) {
-                return r.ui->record(cmd, slot, list, target, clear);
-            },
+            extent, choose_present_mode(settings, window->vsync), record,
             shots.empty() ? nullptr : &pixels);
     } else if (extent.width > 0 && extent.height > 0) {
         if (!r.offscreen || r.offscreen->extent().width != extent.width ||
@@ -218,7 +236,15 @@ void render_frame(World& world) {
             }
             r.offscreen = std::move(target.value());
         }
-        drawn = render_ui_offscreen(*r.ctx, *r.ui, *r.offscreen, list, clear);
+        r.ctx->wait_idle(); // slot 0 may belong to an earlier frame
+        Status recorded = Ok{};
+        drawn = r.ctx->submit_and_wait([&](VkCommandBuffer cmd) {
+            r.offscreen->transition(cmd, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+            recorded = record(cmd, {r.offscreen->view(), r.offscreen->format(), r.offscreen->extent()}, 0);
+            r.offscreen->transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        });
+        if (drawn && !recorded)
+            drawn = recorded;
         if (drawn && !shots.empty()) {
             auto px = read_pixels(*r.ctx, *r.offscreen);
             if (px)

@@ -924,7 +924,7 @@ Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {
     if (auto* storage = world.find_storage<Camera3d>()) {
         for (const Entity e : storage->entities()) {
             const Camera3d& c = *storage->get(e);
-            if (c.active && c.target) {
+            if (c.active && c.target && world.has<GlobalTransform>(e)) { // placed by the next propagation
                 cameras.emplace_back(c.order, e);
             }
         }

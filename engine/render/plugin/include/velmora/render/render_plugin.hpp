@@ -7,11 +7,13 @@
 #include "velmora/render/text.hpp"
 #include "velmora/render/texture_store.hpp"
 #include "velmora/render/ui_draw_list.hpp"
+#include "velmora/render/ui_renderer.hpp"
 
 #include <velmora/app/app.hpp>
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +50,16 @@ struct ScreenshotSaved {
     std::string error;
 };
 
+// Passes recorded with every frame besides the UI (the 3D scene): `before_frame` renders
+// off-screen targets first; `main` records into the frame's colour target before the UI and
+// returns true when it cleared the target. `owner` holds their GPU objects; it is released
+// before the device.
+struct FramePasses {
+    std::function<void(World&)> before_frame;
+    std::function<bool(World&, VkCommandBuffer, const render::ColorTarget&, uint32_t slot)> main;
+    std::shared_ptr<void> owner;
+};
+
 // Resource: the GPU side of the app. Present from the first frame on when start-up succeeded.
 class Renderer {
   public:
@@ -76,6 +88,10 @@ class Renderer {
     [[nodiscard]] std::optional<render::PresentMode> active_present_mode() const;
     [[nodiscard]] render::ValidationReport validation_report() const;
     [[nodiscard]] std::string device_name() const;
+    // For renderer extensions (the 3D passes) that build their own GPU objects.
+    [[nodiscard]] render::GpuContext& gpu();
+    [[nodiscard]] render::TextureStore& textures();
+    void set_frame_passes(FramePasses passes);
 
     Impl& impl() { return *impl_; }
 
