@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <poll.h>
 
 namespace velmora::client {
 namespace {
@@ -208,6 +209,60 @@ TEST(ConnectWorker, ResolvesAddressTexts) {
             EXPECT_EQ(resolved->front().address.ss_family, c.family);
         }
     }
+}
+
+// A loopback listener whose accept queue is full: the kernel drops further connection requests, so a
+// connect to it neither succeeds nor fails until its time-out.
+struct FullListener {
+    FullListener() {
+        listener.reset(::socket(AF_INET, SOCK_STREAM, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(listener.get(), 0);
+        ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        // Queue connections until one is left waiting; a handful is plenty.
+        for (int i = 0; i < 8 && !full; ++i) {
+            UniqueFd filler(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            ::connect(filler.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            pollfd entry{filler.get(), POLLOUT, 0};
+            full = ::poll(&entry, 1, 200) == 0;
+            fillers.push_back(std::move(filler));
+        }
+    }
+    UniqueFd listener;
+    std::vector<UniqueFd> fillers;
+    std::uint16_t port = 0;
+    bool full = false;
+};
+
+TEST(ConnectWorker, AnAddressThatNeverAnswersTimesOut) {
+    FullListener silent;
+    ASSERT_TRUE(silent.full) << "the accept queue did not fill";
+    const auto started = std::chrono::steady_clock::now();
+    const ConnectOutcome outcome = connect_first({loopback_endpoint(silent.port)}, 300ms);
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), std::string(std::strerror(ETIMEDOUT)) + " (os error 110)");
+    EXPECT_GE(took, 300ms);
+}
+
+TEST(NetConnect, ASilentServerIsGivenUpByTheWatchdog) {
+    FullListener silent;
+    ASSERT_TRUE(silent.full) << "the accept queue did not fill";
+    NetClient net;
+    start_connect(net, "127.0.0.1:" + std::to_string(silent.port));
+    const auto started = *net.connect_started;
+    std::this_thread::sleep_for(100ms);
+    poll_net(net, std::chrono::steady_clock::now());
+    EXPECT_TRUE(net.connecting) << "the worker still waits for an answer";
+    poll_net(net, started + 10s + 1ns);
+    EXPECT_FALSE(net.connecting);
+    EXPECT_FALSE(net.connected);
+    EXPECT_EQ(net.reason, "connection timed out");
 }
 
 TEST(ConnectWorker, TriesOnlyTheFirstFourAddresses) {
