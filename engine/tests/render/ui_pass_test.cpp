@@ -134,3 +134,30 @@ TEST_F(UiPassTest, QuadsOfRemovedImagesAreSkipped) {
     const Pixels px = draw(list, 32, 32);
     EXPECT_TRUE(near_rgba(px.at(16, 16), {0, 0, 0, 255}));
 }
+
+TEST_F(UiPassTest, AtlasGrowthKeepsEarlierGlyphsDrawable) {
+    auto font = Font::load(VELMORA_TEST_FONT);
+    ASSERT_TRUE(font.ok());
+    const TextBlock first = (*font)->layout("★", 48);
+    ASSERT_TRUE(ui->sync_atlas((*font)->atlas()).ok());
+    const uint32_t side = (*font)->atlas().width() * (*font)->atlas().height();
+    // Enough large glyphs to outgrow the first atlas size.
+    std::string many;
+    for (char32_t c = 0x41; c < 0x41 + 400; ++c) {
+        if (c < 0x80) {
+            many += static_cast<char>(c);
+        } else {
+            many += static_cast<char>(0xC0 | (c >> 6));
+            many += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    for (float size : {64.f, 60.f, 56.f, 52.f})
+        (void)(*font)->layout(many, size);
+    ASSERT_GT((*font)->atlas().width() * (*font)->atlas().height(), side);
+    ASSERT_TRUE(ui->sync_atlas((*font)->atlas()).ok());
+
+    UiDrawList list;
+    push_text(list, first, 10, 10, srgb_to_linear({1, 1, 1, 1}));
+    const Pixels px = draw(list, 96, 96);
+    EXPECT_GT(count_bright(px, 10, 10, 10 + uint32_t(first.width), 10 + uint32_t(first.height)), 100);
+}
