@@ -65,9 +65,16 @@ const render::TextBlock& shaped_text(UiState& state, render::Font& font, Entity 
     const float size =
         std::clamp(std::isfinite(text.font_size) ? text.font_size : 16.0f, 1.0f, 256.0f) * state.scale;
     auto& slots = state.text_cache[e.to_bits()];
-    for (auto& s : slots)
-        if (s.pixel_size == size && s.width == width && s.text == text.text)
+    for (auto& s : slots) {
+        if (s.pixel_size != size || s.text != text.text)
+            continue;
+        if (s.width == width)
             return s.block;
+        // Greedy wrapping gives the same lines at a narrower width when every line already fits it.
+        const bool wider_room = !s.width || (width && *s.width >= *width);
+        if (width && wider_room && s.block.width <= *width)
+            return s.block;
+    }
     // Replace the older slot.
     std::swap(slots[0], slots[1]);
     slots[0] = TextCacheEntry{text.text, size, width, font.layout(text.text, size, width)};
