@@ -61,12 +61,19 @@ TEST(NetConnect, TheWatchdogFiresOnlyAfterMoreThanTenSeconds) {
         SCOPED_TRACE(c.elapsed.count());
         auto server = serve({script::ExpectClosed{}});
         NetClient net;
-        start_connect(net, server->address());
-        const auto started = *net.connect_started;
-        // The worker's result is waiting by now; the watchdog still decides first.
-        std::this_thread::sleep_for(200ms);
+        auto [sender, receiver] = ConnectChannel::make();
+        net.connecting = true;
+        net.connect_rx.emplace(std::move(receiver));
+        const auto started = std::chrono::steady_clock::now();
+        net.connect_started = started;
+        // The worker's connected socket is waiting when the poll runs; the watchdog still decides first.
+        auto connected = connect_first({loopback_endpoint(server->port())});
+        ASSERT_TRUE(connected);
+        ASSERT_TRUE(sender.send(std::move(connected)));
+
         poll_net(net, started + c.elapsed);
         EXPECT_FALSE(net.connecting);
+        EXPECT_FALSE(net.connect_rx);
         EXPECT_EQ(net.connected, !c.gives_up);
         if (c.gives_up) {
             EXPECT_EQ(net.reason, "connection timed out");

@@ -153,11 +153,11 @@ TEST(NetSession, BrokenFramesEndTheConnectionWithAProtocolError) {
         ASSERT_TRUE(net.connected);
         const auto poll = [&] { poll_net(net, std::chrono::steady_clock::now()); };
         if (c.reason.empty()) {
-            keep_going_until(
-                poll, [] { return false; }, std::chrono::milliseconds(200));
+            EXPECT_TRUE(keep_going_until(poll, [&] { return net.recv_buf.size() == c.bytes.size(); }));
+            poll();
             EXPECT_TRUE(net.connected);
             EXPECT_FALSE(net.reason);
-            EXPECT_EQ(net.recv_buf.size(), c.bytes.size());
+            EXPECT_EQ(net.recv_buf.size(), c.bytes.size()) << "the partial frame waits for its rest";
         } else {
             ASSERT_TRUE(keep_going_until(poll, [&] { return net.reason.has_value(); }));
             EXPECT_EQ(*net.reason, c.reason);
