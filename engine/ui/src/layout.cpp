@@ -137,6 +137,15 @@ class Engine {
     void place_absolute(uint32_t id, const Size& own, const Resolved& border, bool commit);
 
   private:
+    bool uses_percent(uint32_t id) const {
+        const Style& s = tree_.nodes[id].style;
+        auto pct = [](Val v) { return v.kind == Val::Kind::Percent; };
+        auto edges = [&](const Edges& e) {
+            return pct(e.left) || pct(e.right) || pct(e.top) || pct(e.bottom);
+        };
+        return pct(s.width) || pct(s.height) || pct(s.min_width) || pct(s.min_height) || pct(s.max_width) ||
+               pct(s.max_height) || edges(s.padding) || edges(s.border);
+    }
     bool claimed(uint32_t child, uint32_t parent) const { return owner_of(child) != parent; }
     uint32_t owner_of(uint32_t child) const {
         // The first parent in index order whose list names the child owns it; computed lazily.
@@ -169,10 +178,13 @@ class Engine {
 
 Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt parent_h, Opt avail_w,
                      bool commit) {
+    // The parent's size only matters to a node that sizes itself in percent.
+    const Opt key_w = uses_percent(id) ? parent_w : std::nullopt;
+    const Opt key_h = uses_percent(id) ? parent_h : std::nullopt;
     if (!commit) {
         for (const auto& e : cache_[id])
             if (e && e->known_w == known_w && e->known_h == known_h && e->avail_w == avail_w &&
-                e->parent_w == parent_w && e->parent_h == parent_h)
+                e->parent_w == key_w && e->parent_h == key_h)
                 return e->size;
     }
     const LayoutNode& node = tree_.nodes[id];
@@ -470,7 +482,7 @@ Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt pa
         auto& slots = cache_[id];
         for (size_t i = slots.size() - 1; i > 0; --i)
             slots[i] = slots[i - 1];
-        slots[0] = CacheEntry{known_w, known_h, parent_w, parent_h, avail_w, result};
+        slots[0] = CacheEntry{known_w, known_h, key_w, key_h, avail_w, result};
         return result;
     }
 

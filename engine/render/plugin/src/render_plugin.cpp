@@ -223,9 +223,8 @@ void render_frame(World& world) {
     Status drawn = Ok{};
     const VkExtent2D extent = frame_extent(*window);
     if (r.presenter) {
-        drawn = r.presenter->frame(
-            extent, choose_present_mode(settings, window->vsync), record,
-            shots.empty() ? nullptr : &pixels);
+        drawn = r.presenter->frame(extent, choose_present_mode(settings, window->vsync), record,
+                                   shots.empty() ? nullptr : &pixels);
     } else if (extent.width > 0 && extent.height > 0) {
         if (!r.offscreen || r.offscreen->extent().width != extent.width ||
             r.offscreen->extent().height != extent.height) {

@@ -40,6 +40,12 @@ class TextMeasure : public ContentMeasure {
     Size measure(uint32_t node, std::optional<float> width, std::optional<float> max_width) override {
         if (!font_ || node >= state_.entities.size())
             return {};
+        // The layout asks the same node several times per pass; answer repeats without the text cache.
+        if (last_.size() != state_.entities.size())
+            last_.assign(state_.entities.size(), Last{});
+        Last& memo = last_[node];
+        if (memo.valid && memo.width == width && memo.max_width == max_width)
+            return memo.size;
         const Entity e = state_.entities[node];
         const Text* text = world_.get<Text>(e);
         if (!text)
@@ -49,10 +55,17 @@ class TextMeasure : public ContentMeasure {
         if (room)
             room = std::ceil(*room + 0.01f);
         const render::TextBlock& block = shaped_text(state_, *font_, e, *text, room);
-        return {std::ceil(block.width), block.height};
+        memo = {true, width, max_width, {std::ceil(block.width), block.height}};
+        return memo.size;
     }
 
   private:
+    struct Last {
+        bool valid = false;
+        std::optional<float> width, max_width;
+        Size size;
+    };
+    std::vector<Last> last_;
     World& world_;
     UiState& state_;
     render::Font* font_;
