@@ -91,3 +91,18 @@ TEST_F(GpuTest, WritesPngFiles) {
     EXPECT_FALSE(write_png("/nonexistent-dir/x.png", px).ok());
     EXPECT_FALSE(write_png(path, Pixels{}).ok());
 }
+
+// The zero-message checks above mean something only if a real mistake is reported.
+TEST(Validation, MisuseIsReportedAsAnError) {
+    ContextOptions options;
+    options.validation = true;
+    auto ctx = GpuContext::create(options);
+    ASSERT_TRUE(ctx.ok()) << ctx.error();
+    auto info = vk_info<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+    info.size = 0; // not allowed
+    info.usage = VK_BUFFER_USAGE_VERTEX_BUFFER_BIT;
+    VkBuffer buffer = VK_NULL_HANDLE;
+    if (vkCreateBuffer((*ctx)->device(), &info, nullptr, &buffer) == VK_SUCCESS && buffer != VK_NULL_HANDLE)
+        vkDestroyBuffer((*ctx)->device(), buffer, nullptr);
+    EXPECT_GE((*ctx)->validation_report().errors, 1);
+}
