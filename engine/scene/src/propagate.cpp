@@ -6,36 +6,42 @@
 namespace velmora {
 
 void propagate_transforms(World& world) {
-    const auto* transforms = world.find_storage<Transform>();
+    auto* transforms = world.find_storage<Transform>();
     if (transforms == nullptr) {
         return;
     }
+    // Storages are looked up once; per entity the sparse sets answer in constant time.
+    auto& globals = world.storage<GlobalTransform>();
+    const auto* parents = world.find_storage<Parent>();
+    const auto* children = world.find_storage<Children>();
     struct Item {
         Entity entity;
         glm::mat4 parent;
     };
     std::vector<Item> stack;
     for (const Entity e : transforms->entities()) {
-        const Entity parent = world.parent_of(e);
-        if (parent.is_null() || !world.has<Transform>(parent)) {
+        const Parent* parent = parents != nullptr ? parents->get(e) : nullptr;
+        if (parent == nullptr || !transforms->contains(parent->entity)) {
             stack.push_back({e, glm::mat4(1.0f)});
         }
     }
-    auto& globals = world.storage<GlobalTransform>();
+    const Tick tick = world.change_tick();
     while (!stack.empty()) {
         const Item item = stack.back();
         stack.pop_back();
-        const Transform* local = world.get<Transform>(item.entity);
+        const Transform* local = transforms->get(item.entity);
         if (local == nullptr) {
             continue;
         }
         const glm::mat4 global = item.parent * local->matrix();
-        if (GlobalTransform* g = world.get_mut<GlobalTransform>(item.entity)) {
-            g->matrix = global;
+        if (const std::uint32_t d = globals.index_of(item.entity);
+            d != ComponentStorage<GlobalTransform>::npos) {
+            globals.at(d).matrix = global;
+            globals.mark_changed(d, tick);
         } else {
-            globals.insert(item.entity, GlobalTransform{global}, world.change_tick());
+            globals.insert(item.entity, GlobalTransform{global}, tick);
         }
-        if (const Children* kids = world.get<Children>(item.entity)) {
+        if (const Children* kids = children != nullptr ? children->get(item.entity) : nullptr) {
             for (const Entity child : kids->entities) {
                 stack.push_back({child, global});
             }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -141,6 +142,8 @@ struct SceneRenderer::Impl {
     };
     std::unordered_map<const Shader*, CustomPipeline> custom_pipelines;
     std::uint64_t frames = 0;
+    std::vector<Draw> draws;          // this view's draws, kept to reuse their memory
+    std::vector<std::uint32_t> order; // draws in submission order
 
     explicit Impl(GpuContext& c, TextureStore& t) : ctx(c), textures(t) {}
 
@@ -149,8 +152,12 @@ struct SceneRenderer::Impl {
                                                   UniqueDescriptorSetLayout& out);
     Result<VkDescriptorSet> allocate_set(VkDescriptorSetLayout layout);
     Result<VkPipeline> standard_pipeline(VkFormat format, bool blend);
-    const GpuMesh* mesh_for(const void* key, const std::shared_ptr<const void>& alive, std::uint64_t version,
-                            const Mesh* mesh, const GltfPrimitive* primitive);
+    const GpuMesh* mesh_for(const void* key, const Handle<Mesh>& handle, const Mesh* mesh);
+    const GpuMesh* gltf_mesh_for(const GltfPrimitive& primitive,
+                                 const std::shared_ptr<const GltfDocument>& doc);
+    const GpuMesh* cached_mesh(const void* key, std::uint64_t version,
+                               const std::function<std::shared_ptr<const void>()>& alive,
+                               const std::function<Mesh()>& make);
     VkDescriptorSet texture_set(const Handle<Image>& handle, bool& ready);
     bool custom_draw(const CustomMaterial& material, std::uint32_t slot, VkFormat format, Draw& draw);
     ViewBuffers* buffers_for(std::uint32_t slot, std::uint32_t view, std::size_t draws);
@@ -332,26 +339,40 @@ Result<VkPipeline> SceneRenderer::Impl::standard_pipeline(VkFormat format, bool 
     return standard_pipelines.emplace(key, std::move(p.value())).first->second.get();
 }
 
-const GpuMesh* SceneRenderer::Impl::mesh_for(const void* key, const std::shared_ptr<const void>& alive,
-                                             std::uint64_t version, const Mesh* mesh,
-                                             const GltfPrimitive* primitive) {
+const GpuMesh* SceneRenderer::Impl::cached_mesh(const void* key, std::uint64_t version,
+                                                const std::function<std::shared_ptr<const void>()>& alive,
+                                                const std::function<Mesh()>& make) {
     MeshEntry& entry = meshes[key];
-    if (entry.alive.expired() || entry.version != version) {
-        if (entry.gpu) {
-            ctx.wait_idle(); // the old buffers may be in use by frames in flight
-        }
-        entry.alive = alive;
-        entry.version = version;
-        entry.gpu.reset();
-        const Mesh converted = primitive != nullptr ? Mesh::from_gltf(*primitive) : Mesh{};
-        auto gpu = upload_mesh(ctx, primitive != nullptr ? converted : *mesh);
-        if (gpu) {
-            entry.gpu = std::move(gpu.value());
-        } else {
-            log->warn("mesh not drawn: {}", gpu.error());
-        }
+    // The fast path (an unchanged mesh) touches no reference counts.
+    if (entry.version == version && !entry.alive.expired()) {
+        return entry.gpu ? &*entry.gpu : nullptr;
+    }
+    if (entry.gpu) {
+        ctx.wait_idle(); // the old buffers may be in use by frames in flight
+    }
+    entry.alive = alive();
+    entry.version = version;
+    entry.gpu.reset();
+    auto gpu = upload_mesh(ctx, make());
+    if (gpu) {
+        entry.gpu = std::move(gpu.value());
+    } else {
+        log->warn("mesh not drawn: {}", gpu.error());
     }
     return entry.gpu ? &*entry.gpu : nullptr;
+}
+
+const GpuMesh* SceneRenderer::Impl::mesh_for(const void* key, const Handle<Mesh>& handle, const Mesh* mesh) {
+    return cached_mesh(
+        key, handle.version(), [&] { return std::shared_ptr<const void>(handle.shared()); },
+        [&] { return *mesh; });
+}
+
+const GpuMesh* SceneRenderer::Impl::gltf_mesh_for(const GltfPrimitive& primitive,
+                                                  const std::shared_ptr<const GltfDocument>& doc) {
+    return cached_mesh(
+        &primitive, 1, [&] { return std::shared_ptr<const void>(doc); },
+        [&] { return Mesh::from_gltf(primitive); });
 }
 
 VkDescriptorSet SceneRenderer::Impl::texture_set(const Handle<Image>& handle, bool& ready) {
@@ -692,21 +713,36 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
                            static_cast<float>(point_count), 0.0f, 0.0f);
 
     // ---- draws ----
-    std::vector<Draw> draws;
+    // Storages are looked up once; per entity the sparse sets answer in constant time.
+    const auto* globals = world.find_storage<GlobalTransform>();
+    const auto* visibility = world.find_storage<InheritedVisibility>();
+    const auto* no_cast = world.find_storage<NotShadowCaster>();
+    const auto* no_receive = world.find_storage<NotShadowReceiver>();
+    const auto* standard_of = world.find_storage<MeshMaterial3d>();
+    const auto* custom_of = world.find_storage<CustomMaterial3d>();
+    if (globals == nullptr) {
+        return stats;
+    }
+    auto opaque_pipeline = im.standard_pipeline(target.format, false);
+    auto blend_pipeline = im.standard_pipeline(target.format, true);
+    if (!opaque_pipeline || !blend_pipeline) {
+        return Error{opaque_pipeline ? blend_pipeline.error() : opaque_pipeline.error()};
+    }
+    std::vector<Draw>& draws = im.draws; // reused: its capacity outlives the frame
+    draws.clear();
     const auto visible = [&](Entity e) {
-        const InheritedVisibility* v = world.get<InheritedVisibility>(e);
+        const InheritedVisibility* v = visibility ? visibility->get(e) : nullptr;
         return v == nullptr || v->visible;
     };
-    const auto add_draw = [&](Entity e, const GpuMesh* mesh, const StandardMaterial* standard,
-                              const CustomMaterial* custom) {
-        const GlobalTransform* at = world.get<GlobalTransform>(e);
+    const auto add_draw = [&](Entity e, const GlobalTransform& at, const GpuMesh* mesh,
+                              const StandardMaterial* standard, const CustomMaterial* custom) {
         Draw d;
         d.mesh = mesh;
-        d.casts = !world.has<NotShadowCaster>(e);
-        d.data.model = at->matrix;
-        d.data.normal_matrix = glm::mat4(glm::transpose(glm::inverse(glm::mat3(at->matrix))));
-        d.depth = glm::length(at->translation() - eye);
-        std::uint32_t flags = world.has<NotShadowReceiver>(e) ? 0u : kFlagReceiveShadows;
+        d.casts = no_cast == nullptr || !no_cast->contains(e);
+        d.data.model = at.matrix;
+        d.data.normal_matrix = glm::mat4(glm::transpose(glm::inverse(glm::mat3(at.matrix))));
+        d.depth = glm::length(at.translation() - eye);
+        std::uint32_t flags = no_receive != nullptr && no_receive->contains(e) ? 0u : kFlagReceiveShadows;
         if (custom != nullptr) {
             if (!im.custom_draw(*custom, slot, target.format, d)) {
                 ++stats.skipped;
@@ -720,12 +756,7 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
                 return;
             }
             d.blend = standard->alpha_mode == AlphaMode::Blend;
-            auto pipeline = im.standard_pipeline(target.format, d.blend);
-            if (!pipeline) {
-                ++stats.skipped;
-                return;
-            }
-            d.pipeline = pipeline.value();
+            d.pipeline = d.blend ? blend_pipeline.value() : opaque_pipeline.value();
             d.layout = im.standard_pipeline_layout.get();
             d.cull = vk_cull(standard->cull);
             flags |= standard->unlit ? kFlagUnlit : 0u;
@@ -739,43 +770,48 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
         draws.push_back(d);
     };
     const auto material_of = [&](Entity e, const StandardMaterial*& standard, const CustomMaterial*& custom) {
-        if (const auto* m = world.get<MeshMaterial3d>(e)) {
+        if (const auto* m = standard_of ? standard_of->get(e) : nullptr) {
             standard = m->material.get();
             return standard != nullptr;
         }
-        if (const auto* m = world.get<CustomMaterial3d>(e)) {
+        if (const auto* m = custom_of ? custom_of->get(e) : nullptr) {
             custom = m->material.get();
             return custom != nullptr;
         }
         return false;
     };
     if (auto* meshes = world.find_storage<Mesh3d>()) {
-        for (const Entity e : meshes->entities()) {
-            if (!visible(e) || !world.has<GlobalTransform>(e)) {
+        draws.reserve(meshes->size());
+        for (std::uint32_t i = 0; i < meshes->size(); ++i) {
+            const Entity e = meshes->entity_at(i);
+            const GlobalTransform* at = globals->get(e);
+            if (at == nullptr || !visible(e)) {
                 continue;
             }
-            const Handle<Mesh>& h = meshes->get(e)->mesh;
+            const Handle<Mesh>& h = meshes->at(i).mesh;
             const StandardMaterial* standard = nullptr;
             const CustomMaterial* custom = nullptr;
-            const std::shared_ptr<const Mesh> mesh = h.shared();
-            if (!mesh || !material_of(e, standard, custom)) {
+            const Mesh* mesh = h.get();
+            if (mesh == nullptr || !material_of(e, standard, custom)) {
                 ++stats.skipped;
                 continue;
             }
-            const GpuMesh* gpu = im.mesh_for(mesh.get(), mesh, h.version(), mesh.get(), nullptr);
+            const GpuMesh* gpu = im.mesh_for(mesh, h, mesh);
             if (gpu == nullptr) {
                 ++stats.skipped;
                 continue;
             }
-            add_draw(e, gpu, standard, custom);
+            add_draw(e, *at, gpu, standard, custom);
         }
     }
     if (auto* prims = world.find_storage<GltfPrimitiveRef>()) {
-        for (const Entity e : prims->entities()) {
-            if (!visible(e) || !world.has<GlobalTransform>(e)) {
+        for (std::uint32_t i = 0; i < prims->size(); ++i) {
+            const Entity e = prims->entity_at(i);
+            const GlobalTransform* at = globals->get(e);
+            if (at == nullptr || !visible(e)) {
                 continue;
             }
-            const GltfPrimitiveRef& ref = *prims->get(e);
+            const GltfPrimitiveRef& ref = prims->at(i);
             if (!ref.document || ref.mesh >= ref.document->meshes.size() ||
                 ref.primitive >= ref.document->meshes[ref.mesh].primitives.size()) {
                 ++stats.skipped;
@@ -791,23 +827,44 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
                 }
                 standard = &from_file;
             }
-            const GpuMesh* gpu = im.mesh_for(&prim, ref.document, 1, nullptr, &prim);
+            const GpuMesh* gpu = im.gltf_mesh_for(prim, ref.document);
             if (gpu == nullptr) {
                 ++stats.skipped;
                 continue;
             }
-            add_draw(e, gpu, standard, custom);
+            add_draw(e, *at, gpu, standard, custom);
         }
     }
-    // Opaque first (grouped by pipeline), then blended back to front.
-    std::stable_sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) {
+    // Opaque first (grouped by pipeline), then blended back to front; ties keep spawn order.
+    std::vector<std::uint32_t>& order = im.order;
+    order.resize(draws.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::uint32_t ia, std::uint32_t ib) {
+        const Draw& a = draws[ia];
+        const Draw& b = draws[ib];
         if (a.blend != b.blend) {
             return !a.blend;
         }
-        if (a.blend) {
+        if (a.blend && a.depth != b.depth) {
             return a.depth > b.depth;
         }
-        return a.pipeline < b.pipeline;
+        if (!a.blend) { // group equal state so that runs become one instanced draw
+            if (a.pipeline != b.pipeline) {
+                return a.pipeline < b.pipeline;
+            }
+            if (a.material_set != b.material_set) {
+                return a.material_set < b.material_set;
+            }
+            if (a.cull != b.cull) {
+                return a.cull < b.cull;
+            }
+            if (a.mesh != b.mesh) {
+                return a.mesh < b.mesh;
+            }
+        }
+        return ia < ib;
     });
 
     Impl::ViewBuffers* vb = im.buffers_for(slot, view, draws.size());
@@ -817,20 +874,44 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
     }
     std::memcpy(vb->view.memory.mapped(), &vd, sizeof vd);
     auto* out = static_cast<DrawData*>(vb->draws.memory.mapped());
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        out[i] = draws[i].data;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        out[i] = draws[order[i]].data;
     }
 
-    const auto draw_mesh = [&](const Draw& d, std::uint32_t index) {
-        VkDeviceSize offset = 0;
-        VkBuffer buffer = d.mesh->vertices.buffer.get();
-        vkCmdBindVertexBuffers(cmd, 0, 1, &buffer, &offset);
-        if (d.mesh->indices.buffer) {
-            vkCmdBindIndexBuffer(cmd, d.mesh->indices.buffer.get(), 0, d.mesh->index_type);
-            vkCmdDrawIndexed(cmd, d.mesh->count, 1, 0, 0, index);
-        } else {
-            vkCmdDraw(cmd, d.mesh->count, 1, 0, index);
+    // Draws `count` instances of `d`'s mesh whose records start at `first`.
+    const GpuMesh* bound_mesh = nullptr;
+    const auto draw_mesh = [&](const Draw& d, std::uint32_t first, std::uint32_t count) {
+        if (d.mesh != bound_mesh) {
+            VkDeviceSize offset = 0;
+            VkBuffer buffer = d.mesh->vertices.buffer.get();
+            vkCmdBindVertexBuffers(cmd, 0, 1, &buffer, &offset);
+            if (d.mesh->indices.buffer) {
+                vkCmdBindIndexBuffer(cmd, d.mesh->indices.buffer.get(), 0, d.mesh->index_type);
+            }
+            bound_mesh = d.mesh;
         }
+        if (d.mesh->indices.buffer) {
+            vkCmdDrawIndexed(cmd, d.mesh->count, count, 0, 0, first);
+        } else {
+            vkCmdDraw(cmd, d.mesh->count, count, 0, first);
+        }
+    };
+    // The length of the run of draws from `i` on that can share one instanced draw call.
+    const auto run_length = [&](std::uint32_t i, bool shadow) {
+        const Draw& d = draws[order[i]];
+        std::uint32_t n = 1;
+        while (i + n < order.size()) {
+            const Draw& e = draws[order[i + n]];
+            const bool same =
+                e.mesh == d.mesh && e.blend == d.blend &&
+                (shadow ? e.casts == d.casts
+                        : e.pipeline == d.pipeline && e.material_set == d.material_set && e.cull == d.cull);
+            if (!same) {
+                break;
+            }
+            ++n;
+        }
+        return n;
     };
 
     // ---- shadow pass ----
@@ -855,11 +936,15 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
         vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, im.shadow_pipeline.get());
         vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, im.standard_pipeline_layout.get(), 0, 1,
                                 &vb->set, 0, nullptr);
-        for (std::uint32_t i = 0; i < draws.size(); ++i) {
-            if (draws[i].casts && !draws[i].blend) {
-                draw_mesh(draws[i], i);
-                ++stats.shadow_draws;
+        bound_mesh = nullptr;
+        for (std::uint32_t i = 0; i < order.size();) {
+            const Draw& d = draws[order[i]];
+            const std::uint32_t n = run_length(i, true);
+            if (d.casts && !d.blend) {
+                draw_mesh(d, i, n);
+                stats.shadow_draws += n;
             }
+            i += n;
         }
         vkCmdEndRendering(cmd);
         im.shadow_map->transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
@@ -894,8 +979,11 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
     VkPipeline bound = VK_NULL_HANDLE;
     VkPipelineLayout bound_layout = VK_NULL_HANDLE;
     VkDescriptorSet bound_set = VK_NULL_HANDLE;
-    for (std::uint32_t i = 0; i < draws.size(); ++i) {
-        const Draw& d = draws[i];
+    bound_mesh = nullptr;
+    VkCullModeFlags bound_cull = VK_CULL_MODE_FLAG_BITS_MAX_ENUM;
+    for (std::uint32_t i = 0; i < order.size();) {
+        const Draw& d = draws[order[i]];
+        const std::uint32_t n = run_length(i, false);
         if (d.pipeline != bound) {
             vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, d.pipeline);
             bound = d.pipeline;
@@ -911,9 +999,14 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
                                     nullptr);
             bound_set = d.material_set;
         }
-        vkCmdSetCullMode(cmd, d.cull);
-        draw_mesh(d, i);
-        ++(d.blend ? stats.blend_draws : stats.opaque_draws);
+        if (d.cull != bound_cull) {
+            vkCmdSetCullMode(cmd, d.cull);
+            bound_cull = d.cull;
+        }
+        draw_mesh(d, i, n);
+        (d.blend ? stats.blend_draws : stats.opaque_draws) += n;
+        ++stats.draw_calls;
+        i += n;
     }
     vkCmdEndRendering(cmd);
     return stats;
@@ -955,6 +1048,7 @@ Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {
         total.blend_draws += result->blend_draws;
         total.shadow_draws += result->shadow_draws;
         total.skipped += result->skipped;
+        total.draw_calls += result->draw_calls;
         ++view;
     }
     return total;

@@ -15,7 +15,8 @@ struct SceneStats {
     std::uint32_t opaque_draws = 0;
     std::uint32_t blend_draws = 0;
     std::uint32_t shadow_draws = 0;
-    std::uint32_t skipped = 0; // meshes or materials not ready (still loading, failed, invalid)
+    std::uint32_t draw_calls = 0; // of the main pass, after merging equal draws into instanced ones
+    std::uint32_t skipped = 0;    // meshes or materials not ready (still loading, failed, invalid)
 };
 
 // The 3D passes: a shadow map for the directional light, an opaque pass, then a blend pass
