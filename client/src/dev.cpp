@@ -39,7 +39,7 @@ void screenshot_system(World& world, Local<FrameTimeAlarm> alarm) {
     if (request_window_screenshot(world, "shot.png")) {
         log::logger("client::dev")->info("[dev] screenshot -> shot.png");
     } else {
-        log::logger("client::dev")->warn("[dev] screenshot unavailable: the engine has no window screenshot");
+        log::logger("client::dev")->warn("[dev] screenshot unavailable: no renderer");
     }
 }
 

@@ -1,11 +1,16 @@
 #include "dev_screenshot.hpp"
 
+#include <velmora/render/render_plugin.hpp>
+
 namespace velmora::client {
 
-// SCREENSHOT HOOK: the engine in this build has no window screenshot yet. Once the renderer
-// offers one, this function requests it for `path` and returns true.
-bool request_window_screenshot(World&, const std::filesystem::path&) {
-    return false;
+bool request_window_screenshot(World& world, const std::filesystem::path& path) {
+    auto* requests = world.resource_mut<Messages<Screenshot>>();
+    if (requests == nullptr) {
+        return false; // no renderer in this app
+    }
+    requests->write(Screenshot{path});
+    return true;
 }
 
 } // namespace velmora::client

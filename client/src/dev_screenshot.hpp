@@ -6,8 +6,8 @@
 
 namespace velmora::client {
 
-// Asks the engine to save the primary window as a PNG file. False when this build's engine
-// cannot take screenshots.
+// Asks the renderer to save the next frame of the primary window as a PNG file. False when the
+// app has no renderer.
 [[nodiscard]] bool request_window_screenshot(World& world, const std::filesystem::path& path);
 
 } // namespace velmora::client

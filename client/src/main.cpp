@@ -35,7 +35,5 @@ int main() {
     add_own_plugins(app);
     add_net_systems(app);
     app.add_systems(Last, VELMORA_SYSTEM(frame_limiter));
-    // The run loop's exit value does not matter: a normal end is status 0.
-    (void)app.run();
-    return 0;
+    return exit_status(app.run());
 }

@@ -1,6 +1,12 @@
 #include "profiler.hpp"
 
 #include <velmora/app/log.hpp>
+#include <velmora/render/scene3d/camera.hpp>
+#include <velmora/render/scene3d/light.hpp>
+#include <velmora/render/scene3d/mesh.hpp>
+#include <velmora/scene/animation.hpp>
+#include <velmora/scene/transform.hpp>
+#include <velmora/ui/components.hpp>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -153,12 +159,28 @@ bool profile_enabled() {
 
 namespace {
 
-// The entity counts of the summary. Only the total is known to this build's engine; the
-// camera, light, mesh, visibility, text, UI-node and animation-player counts stay 0 until those
-// component types exist in the engine.
+template <class T>
+std::size_t count_of(const World& world) {
+    const auto* storage = world.find_storage<T>();
+    return storage == nullptr ? 0 : storage->size();
+}
+
 ProfileCounts count_entities(const World& world) {
     ProfileCounts counts;
     counts.entities = world.entity_count();
+    counts.cameras = count_of<Camera3d>(world);
+    counts.point_lights = count_of<PointLight>(world);
+    counts.directional_lights = count_of<DirectionalLight>(world);
+    counts.meshes = count_of<Mesh3d>(world);
+    if (const auto* visibility = world.find_storage<InheritedVisibility>()) {
+        for (std::size_t i = 0; i < visibility->size(); ++i) {
+            const auto* v = visibility->get(visibility->entity_at(static_cast<std::uint32_t>(i)));
+            counts.visible += v != nullptr && v->visible ? 1 : 0;
+        }
+    }
+    counts.texts = count_of<ui::Text>(world);
+    counts.ui_nodes = count_of<ui::Node>(world);
+    counts.anim_players = count_of<AnimationPlayer>(world);
     return counts;
 }
 

@@ -25,6 +25,11 @@ class Executable : public ::testing::Test {
         std::filesystem::create_directories(dir.path() / "bin");
         std::filesystem::create_directories(dir.path() / "run");
         std::filesystem::copy_file(VELMORA_EXE, exe());
+        // The build's asset folder, found beside the copy as it is beside the original.
+        const auto assets = std::filesystem::path(VELMORA_EXE).parent_path() / "assets";
+        if (std::filesystem::exists(assets)) {
+            std::filesystem::create_directory_symlink(assets, dir.path() / "bin" / "assets");
+        }
     }
     [[nodiscard]] std::filesystem::path exe() const { return dir.path() / "bin" / "velmora"; }
     [[nodiscard]] std::filesystem::path run_dir() const { return dir.path() / "run"; }
@@ -132,6 +137,8 @@ TEST_F(Executable, AutomaticLoginAgainstTheScriptedServer) {
     const std::string log = crash_log();
     EXPECT_THAT(log, StartsWith("VelmoraGame client build C121S57 starting\n"));
     EXPECT_THAT(log, HasSubstr("[dev] auto-connecting to " + server.address()));
+    EXPECT_THAT(log, HasSubstr("[dev] screenshot -> shot.png"));
+    EXPECT_THAT(testing::read_file(run_dir() / "shot.png"), StartsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_THAT(log, ::testing::Not(HasSubstr("pw-9x")));
 }
 

@@ -1,6 +1,13 @@
 #include "profiler.hpp"
 #include "temp_dir.hpp"
 
+#include <velmora/render/scene3d/camera.hpp>
+#include <velmora/render/scene3d/light.hpp>
+#include <velmora/render/scene3d/mesh.hpp>
+#include <velmora/scene/animation.hpp>
+#include <velmora/scene/transform.hpp>
+#include <velmora/ui/components.hpp>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -132,6 +139,29 @@ TEST(ProfileReport, DumpWritesEveryTwoSecondsIntoAFreshFile) {
         app.update();
     }
     EXPECT_EQ(testing::read_file(file), text); // 1.5 s since the report
+}
+
+TEST(ProfileReport, SummaryCountsTheEngineKindsOfEntities) {
+    testing::TempDir dir;
+    App app;
+    app.insert_resource(ManualTimeStep{2.0});
+    app.insert_resource(ProfileOutput(dir.path() / "profile.txt"));
+    World& w = app.world();
+    (void)w.spawn(Camera3d{}, InheritedVisibility{true});
+    (void)w.spawn(PointLight{}, InheritedVisibility{false});
+    (void)w.spawn(PointLight{});
+    (void)w.spawn(DirectionalLight{});
+    (void)w.spawn(Mesh3d{}, InheritedVisibility{true});
+    (void)w.spawn(ui::Node{}, ui::Text{"hi"});
+    (void)w.spawn(ui::Node{});
+    (void)w.spawn(AnimationPlayer{});
+    app.add_systems(Update, system("profile_dump", profile_dump));
+    app.update();
+    app.update();
+    EXPECT_THAT(
+        testing::read_file(dir.path() / "profile.txt"),
+        ::testing::StartsWith("[profile] 0 fps 0.00 ms | ents 8 cam 1 pl 2 dl 1 mesh 1 vis 2 text 1 uinode 2 "
+                              "anim 1\n"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app_setup.hpp"
 #include "startup.hpp"
 #include "temp_dir.hpp"
 
@@ -35,6 +36,13 @@ TEST(WindowSetup, TakesTitleAndModesFromTheOptions) {
     EXPECT_EQ(w.height, 1080u);
     EXPECT_TRUE(w.borderless_fullscreen);
     EXPECT_FALSE(w.vsync);
+}
+
+TEST(ExitStatus, NormalEndIsZeroAndEngineFailuresKeepTheirCode) {
+    EXPECT_EQ(exit_status(AppExit::success()), 0);
+    EXPECT_EQ(exit_status(AppExit{0}), 0);
+    EXPECT_EQ(exit_status(AppExit::error(1)), 1);
+    EXPECT_EQ(exit_status(AppExit::error(3)), 3);
 }
 
 class AssetProbe : public ::testing::Test {
