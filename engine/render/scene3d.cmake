@@ -21,3 +21,14 @@ target_include_directories(velmora_render3d PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/
 target_link_libraries(velmora_render3d PUBLIC velmora_render velmora_render_plugin velmora_scene velmora_asset velmora_app)
 
 add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/../tests/render3d ${CMAKE_CURRENT_BINARY_DIR}/tests3d)
+
+# The demo program: a lit, shadowed, animated glTF scene with a render-target preview in the UI.
+# (velmora_ui and the test support library are defined later; targets resolve at generation.)
+add_executable(scene3d_demo ${CMAKE_CURRENT_SOURCE_DIR}/examples/scene3d_demo.cpp)
+target_link_libraries(scene3d_demo PRIVATE velmora_render3d velmora_ui velmora_test_support)
+target_compile_definitions(scene3d_demo PRIVATE VELMORA_DEMO_FONT="${VELMORA_ASSET_DIR}/fonts/DejaVuSans.ttf")
+# Under a display (the test script starts Xvfb) the demo must come up and write its screenshot.
+add_test(NAME Scene3dDemo.WritesAScreenshotUnderADisplay COMMAND scene3d_demo)
+set_tests_properties(Scene3dDemo.WritesAScreenshotUnderADisplay PROPERTIES
+  ENVIRONMENT "VELMORA_DEMO_SHOT=${CMAKE_CURRENT_BINARY_DIR}/scene3d_demo.png"
+  SKIP_RETURN_CODE 77 LABELS render TIMEOUT 300)

@@ -12,6 +12,7 @@ namespace {
 
 struct Requested {
     Handle<GltfScene> scene;
+    LoadState at_request = LoadState::Failed;
     std::vector<LoadState> seen; // the state each frame's Update saw
 };
 
@@ -28,6 +29,7 @@ TEST(AssetPlugin, LoadsInTheBackgroundAndHandsResultsToTheFrame) {
     app.insert_resource(Requested{});
     app.add_systems(Startup, [](ResMut<AssetServer> server, ResMut<Requested> r) {
         r->scene = server->load_scene("models/n.glb#Scene0");
+        r->at_request = r->scene.state();
     });
     app.add_systems(Update, [](ResMut<Requested> r) { r->seen.push_back(r->scene.state()); });
     app.add_systems(Last, [](ResMut<Requested> r) { EXPECT_EQ(r->seen.back(), r->scene.state()); });
@@ -37,7 +39,7 @@ TEST(AssetPlugin, LoadsInTheBackgroundAndHandsResultsToTheFrame) {
     }
     const Requested& r = *app.world().resource<Requested>();
     ASSERT_TRUE(r.scene.is_loaded());
-    EXPECT_EQ(r.seen.front(), LoadState::Loading);
+    EXPECT_EQ(r.at_request, LoadState::Loading); // never finished inside the request
     EXPECT_EQ(r.seen.back(), LoadState::Loaded);
 }
 
