@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 // The primitives are small and called from every field; always inlining them is what makes decoding fast.
 #if defined(__GNUC__)
@@ -145,7 +146,7 @@ class Reader {
     }
 
     // Length-prefixed UTF-8. Nothing is allocated until the bytes are known to be there and valid.
-    [[nodiscard]] bool text(std::string& out) {
+    [[nodiscard]] VELMORA_HOT_INLINE bool text(std::string& out) {
         std::uint64_t size = 0;
         if (!u64(size)) {
             return false;
@@ -162,7 +163,12 @@ class Reader {
         // Rebuilding the string in place keeps short texts on the inlined small-string path; a move
         // assignment would not be inlined.
         std::destroy_at(&out);
-        std::construct_at(&out, reinterpret_cast<const char*>(cur_), count);
+        const auto* chars = reinterpret_cast<const char*>(cur_);
+        if (count < kShortText) {
+            construct_short(out, chars, count, std::make_index_sequence<kShortText>{});
+        } else {
+            std::construct_at(&out, chars, count);
+        }
         cur_ += count;
         return true;
     }
@@ -198,6 +204,23 @@ class Reader {
             seen |= p[i];
         }
         return (seen & kHighBits) == 0;
+    }
+
+    // Texts that fit the small-string buffer of the standard library.
+    static constexpr std::size_t kShortText = 16;
+
+    // Builds a short text with a copy of compile-time length, which the compiler turns into a few
+    // moves instead of a library call; a table picks the length.
+    template <std::size_t N>
+    static void construct_of_length(std::string& out, const char* chars) {
+        std::construct_at(&out, chars, N);
+    }
+    template <std::size_t... N>
+    static void construct_short(std::string& out, const char* chars, std::size_t count,
+                                std::index_sequence<N...>) {
+        using Builder = void (*)(std::string&, const char*);
+        static constexpr Builder kBuilders[] = {&construct_of_length<N>...};
+        kBuilders[count](out, chars);
     }
 
     static std::uint64_t word_at(const std::uint8_t* p) noexcept {
