@@ -203,6 +203,21 @@ TEST(CrashLogProcess, LogRecordsReachTheLogThroughTheSink) {
     EXPECT_THAT(text, ::testing::Not(HasSubstr("\x1b["))); // no colour codes
 }
 
+TEST(CrashLogProcess, QuickRestartKeepsThePreviousLog) {
+    TempDir dir;
+    for (const char* line : {"first run", "second run"}) {
+        const ChildResult r = run_in_child([&] {
+            open_log(dir.path());
+            write_log_line(line);
+        });
+        ASSERT_EQ(r.exit_code, 0);
+    }
+    const auto files = list_log_files(dir.path() / "logs");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(testing::read_file(files[0]), "first run\n");
+    EXPECT_EQ(testing::read_file(files[1]), "second run\n");
+}
+
 TEST(CrashLogProcess, StartupKeepsAtMost25Logs) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "logs");
