@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 namespace velmora::client {
 
 void add_log_sink(const std::shared_ptr<spdlog::sinks::sink>& sink) {

@@ -1,8 +1,12 @@
 #include "app_setup.hpp"
+#include "child_process.hpp"
 #include "startup.hpp"
 #include "temp_dir.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace velmora::client {
 namespace {
@@ -43,6 +47,17 @@ TEST(ExitStatus, NormalEndIsZeroAndEngineFailuresKeepTheirCode) {
     EXPECT_EQ(exit_status(AppExit{0}), 0);
     EXPECT_EQ(exit_status(AppExit::error(1)), 1);
     EXPECT_EQ(exit_status(AppExit::error(3)), 3);
+}
+
+TEST(OwnPlugins, AddingThemTwiceStopsTheProgram) {
+    const auto r = testing::run_in_child([] {
+        App app;
+        add_own_plugins(app);
+        add_own_plugins(app);
+    });
+    EXPECT_TRUE(r.signaled);
+    EXPECT_EQ(r.signal, SIGABRT);
+    EXPECT_THAT(r.err, ::testing::HasSubstr("plugin added twice"));
 }
 
 class AssetProbe : public ::testing::Test {
