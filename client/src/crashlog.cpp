@@ -2,6 +2,7 @@
 
 #include "crashlog_files.hpp"
 #include "exe_dir.hpp"
+#include "signal_stack.hpp"
 #include "unique_fd.hpp"
 
 #define BACKWARD_HAS_DW 1
@@ -19,8 +20,8 @@
 #include <exception>
 #include <execinfo.h>
 #include <mutex>
+#include <optional>
 #include <sstream>
-#include <sys/mman.h>
 
 namespace velmora::client::crashlog {
 namespace {
@@ -35,6 +36,7 @@ struct Handles {
     std::atomic<int> signal_fd{-1}; // `report`'s number for the signal handler, which takes no lock
     std::atomic<bool> handlers_installed{false};
     std::terminate_handler previous_terminate = nullptr;
+    std::optional<SignalStack> main_signal_stack;
 };
 
 Handles& handles() {
@@ -120,23 +122,6 @@ void on_terminate() {
     std::abort();
 }
 
-// A stack of its own for the signal handler, so that a stack overflow is reported too. Each
-// thread needs its own; the main thread's is set at start-up and lives until exit.
-void install_alternate_stack() {
-    constexpr std::size_t size = 256 * 1024;
-    void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) {
-        return;
-    }
-    stack_t stack{};
-    stack.ss_sp = memory;
-    stack.ss_size = size;
-    stack.ss_flags = 0;
-    if (::sigaltstack(&stack, nullptr) != 0) {
-        ::munmap(memory, size);
-    }
-}
-
 void install_handlers() {
     Handles& h = handles();
     if (h.handlers_installed.exchange(true)) {
@@ -145,7 +130,8 @@ void install_handlers() {
     // Prime backtrace(): its first call loads the unwinder, which is not safe in a handler.
     void* frame[1];
     (void)::backtrace(frame, 1);
-    install_alternate_stack();
+    // The main thread's; other threads that want overflows reported make their own.
+    h.main_signal_stack.emplace();
     h.previous_terminate = std::set_terminate(on_terminate);
     struct sigaction action {};
     action.sa_handler = fatal_signal_entry;

@@ -16,8 +16,9 @@ namespace velmora::client::crashlog {
 
 // Opens this run's crash log in "logs" under the first usable base folder (the executable's
 // folder, the current folder, "."), keeps the newest 25 logs, and installs the panic hook and
-// the fatal-signal handlers. Returns the log's path, or none when no folder could be used (then
-// nothing is installed and every writer below does nothing).
+// the fatal-signal handlers, which run on a signal stack of their own on the calling thread
+// (other threads make a `SignalStack` to have a stack overflow reported). Returns the log's path, or none
+// when no folder could be used (then nothing is installed and every writer below does nothing).
 [[nodiscard]] std::optional<std::filesystem::path> crash_log_init();
 
 // The same with explicit base folders, in order of trial.

@@ -4,6 +4,7 @@
 #include "crashlog.hpp"
 #include "crashlog_files.hpp"
 #include "log_sink.hpp"
+#include "signal_stack.hpp"
 #include "temp_dir.hpp"
 
 #include <gmock/gmock.h>
@@ -178,6 +179,24 @@ TEST(CrashLogProcess, StackOverflowIsReported) {
     EXPECT_EQ(r.exit_code, 139);
     EXPECT_THAT(log_text(dir.path()), StartsWith("\n===== FATAL SIGNAL: SIGSEGV =====\n"));
     EXPECT_EQ(r.err, "\n===== FATAL SIGNAL: SIGSEGV =====\n");
+}
+
+TEST(CrashLogProcess, StackOverflowOnAThreadWithItsOwnSignalStackIsReported) {
+    TempDir dir;
+    const ChildResult r = run_in_child([&] {
+        open_log(dir.path());
+        std::thread worker([] {
+            const SignalStack stack;
+            if (!stack.installed()) {
+                ::_exit(91);
+            }
+            (void)overflow_stack(0);
+        });
+        worker.join();
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 139);
+    EXPECT_THAT(log_text(dir.path()), StartsWith("\n===== FATAL SIGNAL: SIGSEGV =====\n"));
 }
 
 TEST(CrashLogProcess, LogRecordsReachTheLogThroughTheSink) {
