@@ -265,3 +265,56 @@ void main() { out_color = material.color; }
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+Image checkerboard(std::uint32_t side, bool mipmaps) {
+    Image img;
+    img.width = side;
+    img.height = side;
+    img.settings.srgb = false;
+    img.settings.mipmaps = mipmaps;
+    img.settings.sampler.mag_filter = FilterMode::Linear;
+    img.settings.sampler.min_filter = FilterMode::Linear;
+    img.settings.sampler.mipmap_filter = FilterMode::Linear;
+    img.settings.sampler.address_u = AddressMode::Repeat;
+    img.settings.sampler.address_v = AddressMode::Repeat;
+    for (std::uint32_t y = 0; y < side; ++y) {
+        for (std::uint32_t x = 0; x < side; ++x) {
+            const std::uint8_t v = ((x + y) % 2 == 0) ? 255 : 0;
+            img.rgba8.insert(img.rgba8.end(), {v, v, v, 255});
+        }
+    }
+    return img;
+}
+
+// A fine checkerboard seen from far away: with mipmaps it averages to grey, without it aliases
+// to black or white texels.
+TEST_F(SceneImage, MipmappedTexturesAverageWhenMinified) {
+    Assets<Image> images;
+    const Entity cam = camera({0, 0, 30}, {0, 0, 0});
+    StandardMaterial mipped = flat({1, 1, 1, 1});
+    mipped.base_color_texture = images.add(checkerboard(256, true));
+    StandardMaterial plain = flat({1, 1, 1, 1});
+    plain.base_color_texture = images.add(checkerboard(256, false));
+    const Entity a = object(Mesh::cuboid({3, 3, 0.01f}), mipped, {-2, 0, 0});
+    const Entity b = object(Mesh::cuboid({3, 3, 0.01f}), plain, {2, 0, 0});
+    (void)a;
+    (void)b;
+    const render::Pixels px = render(cam);
+    const int grey = encode_srgb(filmic_tone(0.5f));
+    for (const float dy : {-0.6f, 0.0f, 0.6f}) {
+        const std::uint8_t* m = pixel_of(px, cam, {-2.0f + dy, dy, 0.01f});
+        EXPECT_NEAR(m[0], grey, 30) << "mipmapped";
+    }
+    int extremes = 0;
+    for (const float dy : {-0.6f, -0.3f, 0.0f, 0.3f, 0.6f}) {
+        const std::uint8_t* p = pixel_of(px, cam, {2.0f + dy, dy, 0.01f});
+        extremes += (p[0] < 40 || p[0] > 200) ? 1 : 0;
+    }
+    EXPECT_GE(extremes, 4) << "without mipmaps the texels alias";
+}
+
+} // namespace
+} // namespace velmora

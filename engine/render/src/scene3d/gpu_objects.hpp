@@ -48,6 +48,14 @@ struct GpuMesh {
 [[nodiscard]] Result<GpuMesh> upload_mesh(GpuContext& ctx, const Mesh& mesh);
 
 [[nodiscard]] Result<UniqueSampler> create_sampler(GpuContext& ctx, const SamplerSettings& settings);
-[[nodiscard]] Result<GpuImage> upload_texture(GpuContext& ctx, const Image& image);
+
+// A sampled texture, with a full mip chain when its settings ask for one; ready for sampling.
+struct TextureImage {
+    UniqueImage image;
+    UniqueImageView view;
+    Allocation memory;
+    std::uint32_t levels = 1;
+};
+[[nodiscard]] Result<TextureImage> upload_texture(GpuContext& ctx, const Image& image);
 
 } // namespace velmora::render::scene3d

@@ -121,12 +121,12 @@ struct SceneRenderer::Impl {
     std::unordered_map<const void*, MeshEntry> meshes;
     struct TextureEntry {
         std::weak_ptr<const Image> alive;
-        std::optional<GpuImage> gpu;
+        std::optional<TextureImage> gpu;
         UniqueSampler sampler;
         VkDescriptorSet set = VK_NULL_HANDLE;
     };
     std::unordered_map<const Image*, TextureEntry> texture_cache;
-    GpuImage white;
+    TextureImage white;
     UniqueSampler white_sampler;
     VkDescriptorSet white_set = VK_NULL_HANDLE;
     // Per-slot uniform buffers of custom materials, rewritten whenever the material is drawn.
@@ -299,7 +299,8 @@ Status SceneRenderer::Impl::init() {
     white = std::move(w.value());
     white_sampler = std::move(ws.value());
     white_set = set.value();
-    VkDescriptorImageInfo image{white_sampler.get(), white.view(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    VkDescriptorImageInfo image{white_sampler.get(), white.view.get(),
+                                VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     auto write = vk_info<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
     write.dstSet = white_set;
     write.descriptorCount = 1;
@@ -404,7 +405,7 @@ VkDescriptorSet SceneRenderer::Impl::texture_set(const Handle<Image>& handle, bo
         entry.gpu = std::move(gpu.value());
         entry.sampler = std::move(sampler.value());
         entry.set = set.value();
-        VkDescriptorImageInfo info{entry.sampler.get(), entry.gpu->view(),
+        VkDescriptorImageInfo info{entry.sampler.get(), entry.gpu->view.get(),
                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
         auto write = vk_info<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
         write.dstSet = entry.set;
@@ -484,9 +485,9 @@ bool SceneRenderer::Impl::custom_draw(const CustomMaterial& material, std::uint3
     writes[0].pBufferInfo = &ubo;
     for (std::uint32_t i = 0; i < max_custom_textures; ++i) {
         const TextureEntry* t = tex[i];
-        images[i] = t != nullptr && t->gpu ? VkDescriptorImageInfo{t->sampler.get(), t->gpu->view(),
+        images[i] = t != nullptr && t->gpu ? VkDescriptorImageInfo{t->sampler.get(), t->gpu->view.get(),
                                                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}
-                                           : VkDescriptorImageInfo{white_sampler.get(), white.view(),
+                                           : VkDescriptorImageInfo{white_sampler.get(), white.view.get(),
                                                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
         writes[1 + i] = vk_info<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
         writes[1 + i].dstSet = entry.sets[slot];
