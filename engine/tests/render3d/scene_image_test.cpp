@@ -1,6 +1,7 @@
 #include "gpu_fixture.hpp"
 #include "temp_dir.hpp"
 
+#include <velmora/app/time.hpp>
 #include <velmora/asset/asset_server.hpp>
 #include <velmora/asset/assets.hpp>
 #include <velmora/render/readback.hpp>
@@ -314,6 +315,46 @@ TEST_F(SceneImage, MipmappedTexturesAverageWhenMinified) {
         extremes += (p[0] < 40 || p[0] > 200) ? 1 : 0;
     }
     EXPECT_GE(extremes, 4) << "without mipmaps the texels alias";
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Custom shaders see the app's elapsed time through the view block.
+TEST_F(SceneImage, CustomMaterialSeesTheGlobalTime) {
+    test::TempDir dir;
+    dir.write("shaders/clock.frag", R"(#version 450
+layout(location = 0) in vec3 in_world;
+layout(location = 1) in vec3 in_normal;
+layout(location = 2) in vec2 in_uv;
+layout(location = 3) in vec4 in_color;
+layout(set = 0, binding = 0) uniform View {
+    mat4 view_proj; mat4 light_view_proj;
+    vec4 camera_position; vec4 sun_direction; vec4 sun_color; vec4 shadow_params; vec4 ambient;
+    vec4 globals;
+} view;
+layout(location = 0) out vec4 out_color;
+void main() { out_color = vec4(fract(view.globals.x), 0.0, 0.0, 1.0); }
+)");
+    AssetServer server(dir.path());
+    CustomMaterial clock;
+    clock.fragment = server.load_shader("shaders/clock.frag");
+    ASSERT_TRUE(server.wait_all(10s));
+    Assets<CustomMaterial> customs;
+    const Entity cam = camera({0, 0, 5}, {0, 0, 0});
+    world.spawn(Mesh3d{meshes.add(Mesh::cuboid({2, 2, 2}))}, CustomMaterial3d{customs.add(clock)},
+                Transform{});
+    for (const float t : {0.25f, 2.75f}) {
+        Time time;
+        time.elapsed_seconds = t;
+        world.insert_resource(time);
+        const render::Pixels px = render(cam);
+        EXPECT_TRUE(near_rgba(px.at(kSize / 2, kSize / 2), {encode_srgb(t - std::floor(t)), 0, 0, 255}, 3))
+            << t;
+    }
 }
 
 } // namespace

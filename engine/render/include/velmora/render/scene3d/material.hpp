@@ -39,12 +39,19 @@ struct MeshMaterial3d {
     Handle<StandardMaterial> material;
 };
 
-// A material with its own fragment shader. The shader sees, besides its inputs (location 0
-// world position, 1 normal, 2 uv, 3 vertex colour):
-//   set 0, binding 0: the view block (see `scene3d.glsl`, whose `globals.x` is the time in s);
+// A material with its own fragment shader (GLSL, `#version 450`). The shader's interface:
+//   inputs: location 0 `vec3` world position, 1 `vec3` normal, 2 `vec2` uv, 3 `vec4` vertex colour
+//           (declare all four, in this order);
 //   set 1, binding 0: a uniform block holding `uniforms` (std140 layout, written by the caller);
-//   set 1, bindings 1..4: `textures`, each with its own sampler settings.
-// It writes the final linear colour to location 0.
+//   set 1, bindings 1..4: `textures`, each sampled with its own settings (unused ones are white);
+//   set 0, binding 0: the view block, of which a shader may declare this prefix:
+//       layout(set = 0, binding = 0) uniform View {
+//           mat4 view_proj; mat4 light_view_proj;
+//           vec4 camera_position; // xyz camera, w exposure
+//           vec4 sun_direction; vec4 sun_color; vec4 shadow_params; vec4 ambient;
+//           vec4 globals;         // x: the app's elapsed time in seconds
+//       } view;
+//   output: location 0, the final linear colour with alpha (no exposure or tone curve applied).
 struct CustomMaterial {
     Handle<Shader> fragment;
     std::vector<std::byte> uniforms;     // at most max_custom_uniform_bytes
