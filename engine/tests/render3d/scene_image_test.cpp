@@ -359,3 +359,38 @@ void main() { out_color = vec4(fract(view.globals.x), 0.0, 0.0, 1.0); }
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(SceneImage, PointLightLightsOnlyWithinItsRange) {
+    const Entity cam = camera({0, 12, 0.01f}, {0, 0, 0});
+    object(Mesh::plane(20), rough(), {0, 0, 0});
+    world.spawn(PointLight{glm::vec3(1.0f), 8000.0f, 5.0f}, Transform{{0, 1, 0}});
+    const render::Pixels px = render(cam);
+    const float under = luminance(pixel_of(px, cam, {0, 0, 0}));
+    const float near_edge = luminance(pixel_of(px, cam, {3, 0, 0}));
+    const float outside = luminance(pixel_of(px, cam, {6, 0, 0}));
+    EXPECT_GT(under, near_edge + 20.0f) << under << " " << near_edge;
+    EXPECT_GT(near_edge, outside);
+    EXPECT_LT(outside, 2.0f); // beyond the range: no light at all (no ambient here)
+}
+
+TEST_F(SceneImage, EmissiveGlowsAndMaskedTexelsAreCut) {
+    const Entity cam = camera({0, 0, 6}, {0, 0, 0}, 0, {0, 0, 1, 1});
+    StandardMaterial glow;
+    glow.base_color = {0, 0, 0, 1};
+    glow.emissive = {4000.0f, 0.0f, 0.0f}; // HDR: far above 1 before exposure
+    object(Mesh::cuboid({1, 1, 1}), glow, {-1.5f, 0, 0});
+    StandardMaterial cut = flat({0, 1, 0, 0.3f}, AlphaMode::Mask);
+    cut.alpha_cutoff = 0.5f;
+    object(Mesh::cuboid({1, 1, 1}), cut, {1.5f, 0, 0});
+    const render::Pixels px = render(cam);
+    const std::uint8_t* lit = pixel_of(px, cam, {-1.5f, 0, 0.5f});
+    EXPECT_GT(lit[0], 200); // no light in the scene, yet bright red
+    EXPECT_LT(lit[1], 10);
+    EXPECT_TRUE(near_rgba(pixel_of(px, cam, {1.5f, 0, 0.5f}), {0, 0, 255, 255}, 2)); // cut away
+}
+
+} // namespace
+} // namespace velmora
