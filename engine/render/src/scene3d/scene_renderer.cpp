@@ -1026,6 +1026,9 @@ Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     SceneStats total;
+    if (cameras.empty()) {
+        return total;
+    }
     impl_->ctx.wait_idle(); // slot 0 may belong to a window frame still in flight
     std::uint32_t view = 0;
     for (const auto& [order, e] : cameras) {
