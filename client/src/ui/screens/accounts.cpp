@@ -1,5 +1,7 @@
 #include "ui/screens/accounts.hpp"
 
+#include <utility>
+
 namespace velmora::client {
 
 std::string account_row_text(const proto::AdminAccountInfo& account) {
@@ -13,6 +15,119 @@ Rgba account_row_colour(const proto::AdminAccountInfo& account) {
 
 const char* grant_toggle_label(const proto::AdminAccountInfo& account) {
     return account.is_admin ? "Revoke" : "Grant";
+}
+
+namespace {
+
+// The accounts screen's fields are smaller than the kit's.
+Entity spawn_account_field(Commands& commands, Entity parent, std::string placeholder, TextFieldKind kind) {
+    Node node;
+    node.width = Length::px(300);
+    node.height = Length::px(34);
+    node.padding = Insets::axes(8, 0);
+    node.border = Insets::all(2);
+    node.align_items = Align::Center;
+    Text label{placeholder, 14, colours::field_placeholder};
+    EntityCommands field = commands.entity(parent).spawn_child(
+        std::move(node), Interaction::None, TextField{{}, std::move(placeholder), 32, kind},
+        BorderColor{colours::transparent}, BorderRadius{4}, BackgroundColor{colours::field_background});
+    field.spawn_child(Node{}, std::move(label), TextFieldLabel{});
+    return field.id();
+}
+
+void spawn_account_row(Commands& commands, Entity list_root, const proto::AdminAccountInfo& account) {
+    Node row_node;
+    row_node.width = Length::px(360);
+    row_node.align_items = Align::Center;
+    row_node.column_gap = 8;
+    EntityCommands row = commands.entity(list_root).spawn_child(std::move(row_node));
+    Node text_node;
+    text_node.flex_grow = 1;
+    row.spawn_child(std::move(text_node), Text{account_row_text(account), 14, account_row_colour(account)});
+    Node button_node;
+    button_node.padding = Insets::axes(10, 4);
+    EntityCommands button = row.spawn_child(std::move(button_node), BorderRadius{4},
+                                            BackgroundColor{colours::button_rest}, Interaction::None,
+                                            AcctGrantToggle{account.name, !account.is_admin});
+    button.spawn_child(Node{}, Text{grant_toggle_label(account), 12, colours::text});
+}
+
+} // namespace
+
+void setup_accounts(Commands commands, ResMut<NetClient> net) {
+    (void)send_message(*net, proto::ClientMessage::ListAccounts{});
+
+    const Entity root = spawn_menu_root(commands);
+    spawn_menu_title(commands, root, "Manage Accounts");
+    spawn_text(commands, root, "New account:", 14, Rgba{0.95f, 0.95f, 0.95f, 0.6f});
+    const Entity name = spawn_account_field(commands, root, "account name", TextFieldKind::Plain);
+    commands.entity(name).insert(AcctNameField{});
+    const Entity password = spawn_account_field(commands, root, "password", TextFieldKind::Password);
+    commands.entity(password).insert(AcctPassField{});
+    spawn_action_button(commands, root, "Create Account", MenuAction::AdminCreateAccount);
+
+    Node list;
+    list.direction = FlexDirection::Column;
+    list.row_gap = 5;
+    list.min_height = Length::px(120);
+    list.margin.top = 10;
+    commands.entity(root).spawn_child(std::move(list), AccountListRoot{});
+
+    spawn_action_button(commands, root, "Back", MenuAction::Back);
+    spawn_notice(commands, root);
+}
+
+void update_accounts(MenuButtonPresses buttons,
+                     Query<const Interaction&, const AcctGrantToggle&, Changed<Interaction>> toggles,
+                     Query<const TextField&, With<AcctNameField>> name_fields,
+                     Query<const TextField&, With<AcctPassField>> password_fields,
+                     Query<Entity, With<AccountListRoot>> list_roots, Res<AdminAccounts> accounts,
+                     ResMut<Session> session, ResMut<NetClient> net, ResMut<NextState<AppState>> next,
+                     Local<std::uint64_t> seen_revision, Commands commands) {
+    if (!session.get().is_admin) {
+        next->set(AppState::Characters);
+        return;
+    }
+
+    if (accounts->revision != *seen_revision) {
+        *seen_revision = accounts->revision;
+        list_roots.each([&](Entity list_root) {
+            commands.entity(list_root).despawn_descendants();
+            if (accounts->accounts.empty()) {
+                spawn_text(commands, list_root, NO_ACCOUNTS_TEXT, 13, Rgba{0.95f, 0.95f, 0.95f, 0.5f});
+                return;
+            }
+            for (const proto::AdminAccountInfo& account : accounts->accounts) {
+                spawn_account_row(commands, list_root, account);
+            }
+        });
+    }
+
+    toggles.each([&](const Interaction& interaction, const AcctGrantToggle& toggle) {
+        if (interaction == Interaction::Pressed) {
+            (void)send_message(*net, proto::ClientMessage::SetAdmin{toggle.account_name, toggle.is_admin});
+        }
+    });
+
+    for (const MenuAction action : pressed_menu_actions(buttons)) {
+        switch (action) {
+        case MenuAction::Back:
+            next->set(AppState::Characters);
+            break;
+        case MenuAction::AdminCreateAccount: {
+            const std::string name = first_field_text(name_fields);
+            const std::string password = first_field_text(password_fields);
+            if (name.empty() || password.empty()) {
+                session->status = NAME_AND_PASSWORD_REQUIRED_TEXT;
+            } else {
+                (void)send_message(*net, proto::ClientMessage::AdminCreateAccount{name, password});
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
 }
 
 } // namespace velmora::client

@@ -1,6 +1,13 @@
 #pragma once
 // The accounts screen: the admin's list of accounts, admin rights and new accounts.
+#include "net.hpp"
 #include "proto/records.hpp"
+#include "state.hpp"
+#include "ui/widgets/kit.hpp"
+
+#include <velmora/app/app.hpp>
+
+#include <cstdint>
 #include "ui/widgets/colours.hpp"
 
 #include <string>
@@ -25,5 +32,14 @@ struct AcctGrantToggle {
 
 inline constexpr const char* NAME_AND_PASSWORD_REQUIRED_TEXT = "Name and password required.";
 inline constexpr const char* NO_ACCOUNTS_TEXT = "(no accounts)";
+
+void setup_accounts(Commands commands, ResMut<NetClient> net);
+void update_accounts(MenuButtonPresses buttons,
+                     Query<const Interaction&, const AcctGrantToggle&, Changed<Interaction>> toggles,
+                     Query<const TextField&, With<AcctNameField>> name_fields,
+                     Query<const TextField&, With<AcctPassField>> password_fields,
+                     Query<Entity, With<AccountListRoot>> list_roots, Res<AdminAccounts> accounts,
+                     ResMut<Session> session, ResMut<NetClient> net, ResMut<NextState<AppState>> next,
+                     Local<std::uint64_t> seen_revision, Commands commands);
 
 } // namespace velmora::client

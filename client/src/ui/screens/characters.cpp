@@ -17,4 +17,173 @@ bool below_character_limit(std::size_t count, std::uint32_t max_characters) {
     return count < static_cast<std::size_t>(max_characters);
 }
 
+std::optional<std::size_t> selected_character(const Session& session) {
+    if (session.selected && *session.selected < session.characters.size()) {
+        return session.selected;
+    }
+    return std::nullopt;
+}
+
+void write_counter_texts(Query<Mut<Text>, With<CharacterSlotText>>& counters, const std::string& text) {
+    counters.each([&](Mut<Text> counter) {
+        if (counter.get().value != text) {
+            counter->value = text;
+        }
+    });
+}
+
+namespace {
+
+Entity spawn_screen_button(Commands& commands, Entity parent, const char* label, MenuAction action) {
+    Node node;
+    node.width = Length::px(170);
+    node.height = Length::px(48);
+    node.align_items = Align::Center;
+    node.justify_content = Justify::Center;
+    EntityCommands button =
+        commands.entity(parent).spawn_child(std::move(node), BorderRadius{6}, BackgroundColor{colours::button_rest},
+                                            Interaction::None, MenuButton{}, action);
+    button.spawn_child(Node{}, Text{label, 18, colours::text});
+    return button.id();
+}
+
+void spawn_preview_frame(Commands& commands, Entity parent) {
+    Node frame;
+    frame.width = Length::px(288);
+    frame.height = Length::px(288);
+    frame.padding = Insets::all(4);
+    frame.border = Insets::all(1);
+    EntityCommands frame_node = commands.entity(parent).spawn_child(
+        std::move(frame), BackgroundColor{colours::field_background}, BorderColor{colours::frame_border});
+    Node image;
+    image.width = Length::percent(100);
+    image.height = Length::percent(100);
+    frame_node.spawn_child(std::move(image), ImageNode{}, CharPreviewImage{});
+}
+
+void rebuild_rows(Commands& commands, Entity list_root, const Session& session) {
+    commands.entity(list_root).despawn_descendants();
+    if (session.characters.empty()) {
+        spawn_text(commands, list_root, NO_CHARACTERS_TEXT, 18, Rgba{0.95f, 0.95f, 0.95f, 0.6f});
+        return;
+    }
+    const std::optional<std::size_t> selected = selected_character(session);
+    for (std::size_t i = 0; i < session.characters.size(); ++i) {
+        Node node;
+        node.width = Length::px(400);
+        node.height = Length::px(44);
+        node.padding = Insets::axes(12, 0);
+        node.align_items = Align::Center;
+        const Rgba background = selected == i ? colours::selected : colours::button_rest;
+        EntityCommands row = commands.entity(list_root).spawn_child(
+            std::move(node), BorderRadius{4}, BackgroundColor{background}, Interaction::None, CharacterRow{i});
+        row.spawn_child(Node{}, Text{character_row_text(session.characters[i]), 18, colours::text});
+    }
+}
+
+} // namespace
+
+void setup_characters(Commands commands, ResMut<NetClient> net, ResMut<Session> session) {
+    (void)send_message(*net, proto::ClientMessage::ListCharacters{});
+    session->selected.reset();
+
+    const Entity root = spawn_menu_root(commands);
+    spawn_menu_title(commands, root, "Characters");
+    const Entity counter = spawn_text(commands, root, {}, 15, Rgba{0.95f, 0.95f, 0.95f, 0.75f});
+    commands.entity(counter).insert(CharacterSlotText{});
+
+    Node body;
+    body.column_gap = 18;
+    body.align_items = Align::Start;
+    const Entity row = commands.entity(root).spawn_child(std::move(body)).id();
+    Node list;
+    list.direction = FlexDirection::Column;
+    list.row_gap = 6;
+    list.min_height = Length::px(180);
+    commands.entity(row).spawn_child(std::move(list), CharacterListRoot{});
+    spawn_preview_frame(commands, row);
+
+    Node buttons_node;
+    buttons_node.column_gap = 10;
+    const Entity buttons = commands.entity(root).spawn_child(std::move(buttons_node)).id();
+    spawn_screen_button(commands, buttons, "Join Server", MenuAction::EnterWorld);
+    spawn_screen_button(commands, buttons, "Create New", MenuAction::CreateNew);
+    spawn_screen_button(commands, buttons, "Delete Selected", MenuAction::DeleteSelected);
+    spawn_screen_button(commands, buttons, "Password", MenuAction::ChangePassword);
+    if (session.get().is_admin) {
+        spawn_screen_button(commands, buttons, "Accounts", MenuAction::Accounts);
+    }
+    spawn_screen_button(commands, buttons, "Back", MenuAction::Back);
+    spawn_notice(commands, root);
+}
+
+void update_characters(MenuButtonPresses buttons,
+                       Query<const Interaction&, const CharacterRow&, Changed<Interaction>> rows,
+                       Query<Mut<Text>, With<CharacterSlotText>> counters,
+                       Query<Entity, With<CharacterListRoot>> list_roots, ResMut<Session> session,
+                       ResMut<NetClient> net, ResMut<NextState<AppState>> next, ResMut<HudFlags> hud,
+                       Local<std::uint64_t> seen_revision, Commands commands) {
+    write_counter_texts(counters,
+                        character_counter_text(session.get().characters.size(), session.get().max_characters));
+
+    bool selection_touched = false;
+    rows.each([&](const Interaction& interaction, const CharacterRow& row) {
+        if (interaction == Interaction::Pressed) {
+            session->selected = row.index;
+            selection_touched = true;
+        }
+    });
+
+    for (const MenuAction action : pressed_menu_actions(buttons)) {
+        switch (action) {
+        case MenuAction::Back:
+            next->set(AppState::Login);
+            break;
+        case MenuAction::EnterWorld:
+            if (const auto index = selected_character(session.get())) {
+                session->character_name = session->characters[*index].name;
+                (void)send_message(*net, proto::ClientMessage::SelectCharacter{session->character_name});
+            }
+            break;
+        case MenuAction::CreateNew:
+            if (below_character_limit(session.get().characters.size(), session.get().max_characters)) {
+                next->set(AppState::CreateCharacter);
+            } else {
+                session->status = NO_FREE_SLOTS_TEXT;
+            }
+            break;
+        case MenuAction::DeleteSelected:
+            if (const auto index = selected_character(session.get())) {
+                (void)send_message(*net, proto::ClientMessage::DeleteCharacter{session->characters[*index].name});
+                // The list is about to change under the old index: without this a second click
+                // would delete whichever character moves into that row.
+                session->selected.reset();
+                selection_touched = true;
+            }
+            break;
+        case MenuAction::Accounts:
+            if (session.get().is_admin) {
+                next->set(AppState::Accounts);
+            }
+            break;
+        case MenuAction::ChangePassword:
+            hud->pw_change_open = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (session.get().characters_rev != *seen_revision) {
+        *seen_revision = session.get().characters_rev;
+    } else if (!selection_touched) {
+        return;
+    }
+    const auto root = list_roots.single();
+    if (!root) {
+        return;
+    }
+    rebuild_rows(commands, std::get<0>(*root), session.get());
+}
+
 } // namespace velmora::client

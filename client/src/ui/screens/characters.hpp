@@ -1,18 +1,23 @@
 #pragma once
 // The characters screen: the account's characters, selection, and the way into the world.
+#include "net.hpp"
 #include "proto/records.hpp"
+#include "state.hpp"
+#include "ui/hud/hud_state.hpp"
+#include "ui/widgets/kit.hpp"
+
+#include <velmora/app/app.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace velmora::client {
 
 // A character limit of this value means no limit.
 inline constexpr std::uint32_t UNLIMITED_CHARACTERS = std::numeric_limits<std::uint32_t>::max();
-// The selection index meaning no row is selected.
-inline constexpr std::size_t NO_SELECTION = std::numeric_limits<std::size_t>::max();
 
 // Marks the column node whose children are the character rows.
 struct CharacterListRoot {};
@@ -31,5 +36,19 @@ struct CharPreviewImage {};
 
 inline constexpr const char* NO_FREE_SLOTS_TEXT = "No free character slots — a Small House adds 2.";
 inline constexpr const char* NO_CHARACTERS_TEXT = "No characters yet — create one!";
+
+// The index of the selected character, when it names one of the listed characters.
+[[nodiscard]] std::optional<std::size_t> selected_character(const Session& session);
+
+void setup_characters(Commands commands, ResMut<NetClient> net, ResMut<Session> session);
+void update_characters(MenuButtonPresses buttons,
+                       Query<const Interaction&, const CharacterRow&, Changed<Interaction>> rows,
+                       Query<Mut<Text>, With<CharacterSlotText>> counters,
+                       Query<Entity, With<CharacterListRoot>> list_roots, ResMut<Session> session,
+                       ResMut<NetClient> net, ResMut<NextState<AppState>> next, ResMut<HudFlags> hud,
+                       Local<std::uint64_t> seen_revision, Commands commands);
+
+// Replaces every counter text that differs from `text`.
+void write_counter_texts(Query<Mut<Text>, With<CharacterSlotText>>& counters, const std::string& text);
 
 } // namespace velmora::client

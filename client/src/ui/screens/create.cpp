@@ -1,6 +1,8 @@
 #include "ui/screens/create.hpp"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace velmora::client {
 
@@ -31,6 +33,96 @@ std::string class_hint(std::string_view class_name, std::span<const std::string>
         return {};
     }
     return "Locked — needs a " + std::string(class_building(class_name)) + " on this server";
+}
+
+void setup_create_character(Commands commands) {
+    const Entity root = spawn_menu_root(commands);
+    spawn_menu_title(commands, root, "Create Character");
+    const Entity counter = spawn_text(commands, root, {}, 15, Rgba{0.95f, 0.95f, 0.95f, 0.75f});
+    commands.entity(counter).insert(CharacterSlotText{});
+    const Entity name = spawn_text_field(commands, root, "character name", 24, TextFieldKind::Plain);
+    commands.entity(name).insert(CharNameField{});
+    spawn_text(commands, root, "Class:", 18, Rgba{0.95f, 0.95f, 0.95f, 0.7f});
+
+    Node row_node;
+    row_node.column_gap = 8;
+    const Entity row = commands.entity(root).spawn_child(std::move(row_node)).id();
+    for (const std::string_view class_name : CLASS_NAMES) {
+        Node node;
+        node.width = Length::px(130);
+        node.height = Length::px(44);
+        node.align_items = Align::Center;
+        node.justify_content = Justify::Center;
+        EntityCommands button = commands.entity(row).spawn_child(std::move(node), BorderRadius{6},
+                                                                 BackgroundColor{colours::button_rest},
+                                                                 Interaction::None, ClassButton{std::string(class_name)});
+        button.spawn_child(Node{}, Text{std::string(class_name), 18, colours::text});
+    }
+
+    const Entity hint = spawn_text(commands, root, {}, 14, Rgba{0.95f, 0.95f, 0.95f, 0.55f});
+    commands.entity(hint).insert(ClassHintText{});
+    spawn_action_button(commands, root, "Create", MenuAction::CreateCharacter);
+    spawn_action_button(commands, root, "Back", MenuAction::Back);
+    spawn_notice(commands, root);
+}
+
+void update_create_character(MenuButtonPresses buttons, Query<Mut<Text>, With<CharacterSlotText>> counters,
+                             Query<Mut<Text>, With<ClassHintText>> hints,
+                             Query<const Interaction&, const ClassButton&, Mut<BackgroundColor>> class_buttons,
+                             Query<const TextField&, With<CharNameField>> name_fields, ResMut<Session> session,
+                             ResMut<NetClient> net, ResMut<NextState<AppState>> next) {
+    write_counter_texts(counters,
+                        character_counter_text(session.get().characters.size(), session.get().max_characters));
+    if (session.get().selected_class.empty()) {
+        session->selected_class = std::string(DEFAULT_CLASS);
+    }
+
+    const std::vector<std::string> unlocked = session.get().unlocked_classes;
+    const std::string selected = session.get().selected_class;
+    class_buttons.each([&](const Interaction& interaction, const ClassButton& button, Mut<BackgroundColor> background) {
+        const bool pressed = interaction == Interaction::Pressed;
+        if (class_locked(button.class_name, unlocked)) {
+            background.set_if_neq(BackgroundColor{colours::locked});
+            if (pressed) {
+                session->status = locked_class_status(button.class_name);
+            }
+            return;
+        }
+        background.set_if_neq(
+            BackgroundColor{button.class_name == selected ? colours::selected : colours::button_rest});
+        if (pressed) {
+            session->selected_class = button.class_name;
+        }
+    });
+
+    const std::string chosen = session.get().selected_class;
+    const std::string hint = class_hint(chosen, unlocked);
+    hints.each([&](Mut<Text> text) {
+        if (text.get().value != hint) {
+            text->value = hint;
+        }
+    });
+
+    const std::string name = first_field_text(name_fields);
+    for (const MenuAction action : pressed_menu_actions(buttons)) {
+        switch (action) {
+        case MenuAction::Back:
+            next->set(AppState::Characters);
+            break;
+        case MenuAction::CreateCharacter:
+            if (name.empty()) {
+                break;
+            }
+            if (class_locked(chosen, unlocked)) {
+                session->status = PICK_UNLOCKED_CLASS_TEXT;
+            } else {
+                (void)send_message(*net, proto::ClientMessage::CreateCharacter{name, chosen});
+            }
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 } // namespace velmora::client

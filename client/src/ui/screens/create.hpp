@@ -1,5 +1,12 @@
 #pragma once
 // The create-character screen: a name, a class, and the request to the server.
+#include "net.hpp"
+#include "state.hpp"
+#include "ui/screens/characters.hpp"
+#include "ui/widgets/kit.hpp"
+
+#include <velmora/app/app.hpp>
+
 #include <array>
 #include <span>
 #include <string>
@@ -30,5 +37,12 @@ struct ClassHintText {};
 [[nodiscard]] std::string class_hint(std::string_view class_name, std::span<const std::string> unlocked);
 
 inline constexpr const char* PICK_UNLOCKED_CLASS_TEXT = "Pick an unlocked class.";
+
+void setup_create_character(Commands commands);
+void update_create_character(MenuButtonPresses buttons, Query<Mut<Text>, With<CharacterSlotText>> counters,
+                             Query<Mut<Text>, With<ClassHintText>> hints,
+                             Query<const Interaction&, const ClassButton&, Mut<BackgroundColor>> class_buttons,
+                             Query<const TextField&, With<CharNameField>> name_fields, ResMut<Session> session,
+                             ResMut<NetClient> net, ResMut<NextState<AppState>> next);
 
 } // namespace velmora::client

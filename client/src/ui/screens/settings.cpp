@@ -1,5 +1,7 @@
 #include "ui/screens/settings.hpp"
 
+#include <utility>
+
 namespace velmora::client {
 
 namespace {
@@ -27,6 +29,122 @@ std::string vsync_label(bool on) {
 }
 std::string frame_limit_label(std::uint32_t limit) {
     return "Frame Limit: " + std::to_string(limit);
+}
+
+void apply_display_options(const Options& options, Window& window) {
+    window.mode = options.fullscreen ? WindowMode::BorderlessFullscreen : WindowMode::Windowed;
+    window.vsync = options.vsync;
+}
+
+namespace {
+
+Entity spawn_step_button(Commands& commands, Entity parent, const char* label, MenuAction action) {
+    Node node;
+    node.width = Length::px(48);
+    node.height = Length::px(48);
+    node.align_items = Align::Center;
+    node.justify_content = Justify::Center;
+    EntityCommands button = commands.entity(parent).spawn_child(
+        std::move(node), BackgroundColor{colours::button_rest}, Interaction::None, MenuButton{}, action);
+    button.spawn_child(Node{}, Text{label, 22, colours::text});
+    return button.id();
+}
+
+} // namespace
+
+void setup_settings(Commands commands, Res<Options> options) {
+    const Entity root = spawn_menu_root(commands);
+    spawn_menu_title(commands, root, "Settings");
+    spawn_action_button(commands, root, fullscreen_label(options->fullscreen), MenuAction::ToggleFullscreen);
+    spawn_action_button(commands, root, vsync_label(options->vsync), MenuAction::ToggleVsync);
+
+    Node row_node;
+    row_node.align_items = Align::Center;
+    row_node.column_gap = 10;
+    const Entity row = commands.entity(root).spawn_child(std::move(row_node)).id();
+    spawn_step_button(commands, row, "-", MenuAction::FrameLimitDown);
+    const Entity value = spawn_text(commands, row, frame_limit_label(options->frame_limit), 20, colours::text);
+    commands.entity(value).insert(SettingsValuesText{});
+    spawn_step_button(commands, row, "+", MenuAction::FrameLimitUp);
+
+    spawn_action_button(commands, root, "Back", MenuAction::Back);
+    spawn_notice(commands, root);
+}
+
+void update_settings(MenuButtonPresses buttons, ResMut<Options> options, Res<SettingsReturn> settings_return,
+                     ResMut<NextState<AppState>> next, Opt<ResMut<Window>> window) {
+    bool changed = false;
+    for (const MenuAction action : pressed_menu_actions(buttons)) {
+        switch (action) {
+        case MenuAction::Back:
+            next->set(settings_return->state);
+            break;
+        case MenuAction::ToggleFullscreen:
+            options->fullscreen = !options->fullscreen;
+            changed = true;
+            break;
+        case MenuAction::ToggleVsync:
+            options->vsync = !options->vsync;
+            changed = true;
+            break;
+        case MenuAction::FrameLimitDown:
+            options->frame_limit = frame_limit_down(options->frame_limit);
+            changed = true;
+            break;
+        case MenuAction::FrameLimitUp:
+            options->frame_limit = frame_limit_up(options->frame_limit);
+            changed = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!changed) {
+        return;
+    }
+    (void)save_options(options.get());
+    if (window) {
+        apply_display_options(options.get(), **window);
+    }
+}
+
+void update_settings_labels(Res<Options> options, Query<Mut<Text>, const Parent*, Has<SettingsValuesText>> texts,
+                            Query<const MenuAction&, With<MenuButton>> buttons) {
+    if (!options.is_changed()) {
+        return;
+    }
+    const std::size_t value_texts = [&] {
+        std::size_t n = 0;
+        texts.each([&](Mut<Text>, const Parent*, bool is_value) { n += is_value ? 1 : 0; });
+        return n;
+    }();
+    texts.each([&](Mut<Text> text, const Parent* parent, bool is_value) {
+        std::string wanted;
+        if (is_value) {
+            if (value_texts != 1) {
+                return;
+            }
+            wanted = frame_limit_label(options->frame_limit);
+        } else if (parent != nullptr) {
+            const auto button = buttons.get(parent->entity);
+            if (!button) {
+                return;
+            }
+            const MenuAction action = std::get<0>(*button);
+            if (action == MenuAction::ToggleFullscreen) {
+                wanted = fullscreen_label(options->fullscreen);
+            } else if (action == MenuAction::ToggleVsync) {
+                wanted = vsync_label(options->vsync);
+            } else {
+                return;
+            }
+        } else {
+            return;
+        }
+        if (text.get().value != wanted) {
+            text->value = std::move(wanted);
+        }
+    });
 }
 
 } // namespace velmora::client

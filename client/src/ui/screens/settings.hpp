@@ -1,5 +1,12 @@
 #pragma once
 // The settings screen: fullscreen, vertical sync and the frame limit.
+#include "options.hpp"
+#include "state.hpp"
+#include "ui/widgets/kit.hpp"
+
+#include <velmora/app/app.hpp>
+#include <velmora/platform/window.hpp>
+
 #include <cstdint>
 #include <string>
 
@@ -20,5 +27,15 @@ struct SettingsValuesText {};
 [[nodiscard]] std::string fullscreen_label(bool on);
 [[nodiscard]] std::string vsync_label(bool on);
 [[nodiscard]] std::string frame_limit_label(std::uint32_t limit);
+
+// Puts the display settings on the window: borderless fullscreen or windowed, vsync or not.
+void apply_display_options(const Options& options, Window& window);
+
+void setup_settings(Commands commands, Res<Options> options);
+void update_settings(MenuButtonPresses buttons, ResMut<Options> options, Res<SettingsReturn> settings_return,
+                     ResMut<NextState<AppState>> next, Opt<ResMut<Window>> window);
+// Rewrites the button labels and the frame-limit text when the options changed.
+void update_settings_labels(Res<Options> options, Query<Mut<Text>, const Parent*, Has<SettingsValuesText>> texts,
+                            Query<const MenuAction&, With<MenuButton>> buttons);
 
 } // namespace velmora::client

@@ -1,0 +1,55 @@
+#include "ui/screens/screens_plugin.hpp"
+
+#include "ui/hud/pause.hpp"
+#include "ui/screens/accounts.hpp"
+#include "ui/screens/characters.hpp"
+#include "ui/screens/create.hpp"
+#include "ui/screens/intro.hpp"
+#include "ui/screens/join.hpp"
+#include "ui/screens/login.hpp"
+#include "ui/screens/settings.hpp"
+#include "ui/widgets/kit.hpp"
+
+namespace velmora::client {
+
+void ScreensPlugin::build(App& app) const {
+    app.init_resource<AdminAccounts>();
+
+    app.add_systems(OnEnter(AppState::Intro), VELMORA_SYSTEM(setup_intro))
+        .add_systems(OnEnter(AppState::JoinServer), VELMORA_SYSTEM(setup_join_server))
+        .add_systems(OnEnter(AppState::Login), VELMORA_SYSTEM(setup_login))
+        .add_systems(OnEnter(AppState::Characters), VELMORA_SYSTEM(setup_characters))
+        .add_systems(OnEnter(AppState::CreateCharacter), VELMORA_SYSTEM(setup_create_character))
+        .add_systems(OnEnter(AppState::Settings), VELMORA_SYSTEM(setup_settings))
+        .add_systems(OnEnter(AppState::Accounts), VELMORA_SYSTEM(setup_accounts));
+
+    for (const AppState state : {AppState::Intro, AppState::JoinServer, AppState::Login, AppState::Characters,
+                                 AppState::CreateCharacter, AppState::Settings, AppState::Info,
+                                 AppState::Accounts}) {
+        app.add_systems(OnExit(state), VELMORA_SYSTEM(despawn_menu));
+    }
+    app.add_systems(OnExit(AppState::JoinServer), VELMORA_SYSTEM(cleanup_join_server))
+        .add_systems(OnExit(AppState::Characters), VELMORA_SYSTEM(close_pw_overlay));
+
+    app.add_systems(Update, VELMORA_SYSTEM(text_field_system), VELMORA_SYSTEM(button_hover_system),
+                    VELMORA_SYSTEM(update_notice));
+
+    // The join screen sees the connection as the network poll left it and takes a failed connect's
+    // reason before the dispatcher does, so the player reads "Connection failed: ...".
+    app.add_systems(Update,
+                    system("update_join_server", update_join_server)
+                        .run_if(in_state(AppState::JoinServer))
+                        .after("net_poll_system")
+                        .before("dispatch_net"));
+    app.add_systems(Update, VELMORA_SYSTEM(update_intro), in_state(AppState::Intro))
+        .add_systems(Update, VELMORA_SYSTEM(update_accounts), in_state(AppState::Accounts))
+        .add_systems(Update, VELMORA_SYSTEM(update_login), VELMORA_SYSTEM(update_remember_dot),
+                     VELMORA_SYSTEM(update_create_button), in_state(AppState::Login))
+        .add_systems(Update, VELMORA_SYSTEM(update_characters), VELMORA_SYSTEM(ensure_pw_change),
+                     VELMORA_SYSTEM(pw_change_system), in_state(AppState::Characters))
+        .add_systems(Update, VELMORA_SYSTEM(update_create_character), in_state(AppState::CreateCharacter))
+        .add_systems(Update, VELMORA_SYSTEM(update_settings), VELMORA_SYSTEM(update_settings_labels),
+                     in_state(AppState::Settings));
+}
+
+} // namespace velmora::client

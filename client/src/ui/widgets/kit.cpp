@@ -1,0 +1,166 @@
+#include "ui/widgets/kit.hpp"
+
+#include <utility>
+
+namespace velmora::client {
+
+Entity spawn_menu_root(Commands& commands) {
+    Node node;
+    node.width = Length::percent(100);
+    node.height = Length::percent(100);
+    node.direction = FlexDirection::Column;
+    node.align_items = Align::Center;
+    node.justify_content = Justify::Center;
+    node.row_gap = 14;
+    return commands.spawn(MenuRoot{}, std::move(node), BackgroundColor{colours::screen_background}).id();
+}
+
+Entity spawn_text(Commands& commands, Entity parent, std::string text, float font_size, Rgba colour) {
+    return commands.entity(parent).spawn_child(Node{}, Text{std::move(text), font_size, colour}).id();
+}
+
+void spawn_menu_title(Commands& commands, Entity parent, std::string text, float font_size) {
+    Node node;
+    node.margin.bottom = 20;
+    commands.entity(parent).spawn_child(std::move(node), Text{std::move(text), font_size, colours::text});
+}
+
+Entity spawn_menu_button(Commands& commands, Entity parent, std::string label) {
+    Node node;
+    node.width = Length::px(240);
+    node.height = Length::px(64);
+    node.align_items = Align::Center;
+    node.justify_content = Justify::Center;
+    EntityCommands button = commands.entity(parent).spawn_child(
+        std::move(node), BorderRadius{6}, BackgroundColor{colours::button_rest}, Interaction::None);
+    button.spawn_child(Node{}, Text{std::move(label), 22, colours::text});
+    return button.id();
+}
+
+Entity spawn_action_button(Commands& commands, Entity parent, std::string label, MenuAction action) {
+    const Entity button = spawn_menu_button(commands, parent, std::move(label));
+    commands.entity(button).insert(MenuButton{}, action);
+    return button;
+}
+
+Entity spawn_text_field(Commands& commands, Entity parent, std::string placeholder, std::size_t max_len,
+                        TextFieldKind kind) {
+    Node node;
+    node.width = Length::px(300);
+    node.height = Length::px(40);
+    node.padding = Insets::axes(10, 0);
+    node.border = Insets::all(2);
+    node.align_items = Align::Center;
+    Text label{placeholder, 18, colours::field_placeholder};
+    EntityCommands field = commands.entity(parent).spawn_child(
+        std::move(node), Interaction::None, TextField{{}, std::move(placeholder), max_len, kind},
+        BorderColor{colours::transparent}, BorderRadius{4}, BackgroundColor{colours::field_background});
+    field.spawn_child(Node{}, std::move(label), TextFieldLabel{});
+    return field.id();
+}
+
+Entity spawn_notice(Commands& commands, Entity parent) {
+    const Entity notice = spawn_text(commands, parent, {}, 16, colours::notice);
+    commands.entity(notice).insert(NoticeText{});
+    return notice;
+}
+
+std::vector<MenuAction> pressed_menu_actions(MenuButtonPresses& buttons) {
+    std::vector<MenuAction> actions;
+    buttons.each([&](const Interaction& interaction, const MenuAction& action) {
+        if (interaction == Interaction::Pressed) {
+            actions.push_back(action);
+        }
+    });
+    return actions;
+}
+
+void text_field_system(Query<Entity, TextField&, const Interaction&, Mut<BorderColor>, const Children*> fields,
+                       Query<Mut<Text>, With<TextFieldLabel>> labels, ResMut<TextFocus> focus,
+                       Res<ButtonInput<MouseButton>> mouse, MessageReader<KeyboardInput> keys,
+                       MessageReader<TextInput> typed) {
+    // 1. A pressed field takes the focus.
+    bool field_pressed = false;
+    fields.each([&](Entity e, TextField&, const Interaction& interaction, Mut<BorderColor>, const Children*) {
+        if (interaction == Interaction::Pressed) {
+            focus->field = e;
+            field_pressed = true;
+        }
+    });
+    // 2. A click anywhere else takes it away.
+    const bool clicked_elsewhere = mouse->just_pressed(MouseButton::Left) && !field_pressed;
+    if (clicked_elsewhere && focus.get().field) {
+        focus->field.reset();
+    }
+
+    // 3. Typing. Both readers are drained every frame, so keys pressed while no field has the focus
+    // never reach a field focused later.
+    const auto key_events = keys.read();
+    const auto text_events = typed.read();
+    const std::optional<Entity> focused = focus.get().field;
+    if (!clicked_elsewhere && focused) {
+        if (auto target = fields.get(*focused)) {
+            TextField& field = std::get<1>(*target);
+            for (const KeyboardInput& key : key_events) {
+                if (key.pressed && key.key == KeyCode::Backspace) {
+                    (void)erase_last_char(field);
+                }
+            }
+            for (const TextInput& text : text_events) {
+                (void)type_into(field, text.text);
+            }
+        }
+    }
+
+    // 4. Labels and borders.
+    fields.each([&](Entity e, TextField& field, const Interaction&, Mut<BorderColor> border, const Children* children) {
+        const bool has_focus = focused == e;
+        border.set_if_neq(BorderColor{has_focus ? colours::focused_border : colours::transparent});
+        if (children == nullptr) {
+            return;
+        }
+        const FieldLabel shown = field_label(field, has_focus);
+        for (Entity child : children->entities) {
+            if (auto label = labels.get(child)) {
+                Mut<Text>& text = std::get<0>(*label);
+                if (text.get().value != shown.text || !(text.get().colour == shown.colour)) {
+                    text->value = shown.text;
+                    text->colour = shown.colour;
+                }
+            }
+        }
+    });
+}
+
+void button_hover_system(
+    Query<const Interaction&, Mut<BackgroundColor>, With<MenuButton>, Changed<Interaction>> buttons) {
+    buttons.each([](const Interaction& interaction, Mut<BackgroundColor> background) {
+        switch (interaction) {
+        case Interaction::Pressed:
+            *background = BackgroundColor{colours::button_pressed};
+            break;
+        case Interaction::Hovered:
+            *background = BackgroundColor{colours::button_hovered};
+            break;
+        case Interaction::None:
+            *background = BackgroundColor{colours::button_rest};
+            break;
+        }
+    });
+}
+
+void update_notice(Query<Mut<Text>, With<NoticeText>> notices, Res<Session> session) {
+    notices.each([&](Mut<Text> text) {
+        if (text.get().value != session->status) {
+            text->value = session->status;
+        }
+    });
+}
+
+void despawn_menu(Query<Entity, With<MenuRoot>> roots, Commands commands) {
+    roots.each([&](Entity root) { commands.entity(root).despawn(); });
+}
+
+void close_pw_overlay(ResMut<HudFlags> flags) { flags->pw_change_open = false; }
+
+} // namespace velmora::client
