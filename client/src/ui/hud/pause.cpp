@@ -29,11 +29,13 @@ void spawn_pw_panel(Commands& commands) {
     node.justify_content = Justify::Center;
     // MenuRoot: leaving a menu state removes the panel with the screen.
     const Entity root =
-        commands.spawn(std::move(node), BackgroundColor{Rgba{0, 0, 0, 0.6f}}, PwChangeRoot{}, MenuRoot{}).id();
+        commands.spawn(std::move(node), BackgroundColor{Rgba{0, 0, 0, 0.6f}}, PwChangeRoot{}, MenuRoot{})
+            .id();
     Node title;
     title.margin.bottom = 10;
     commands.entity(root).spawn_child(std::move(title), Text{"Change Password", 24, colours::text});
-    const Entity old_field = spawn_text_field(commands, root, "current password", 32, TextFieldKind::Password);
+    const Entity old_field =
+        spawn_text_field(commands, root, "current password", 32, TextFieldKind::Password);
     commands.entity(old_field).insert(PwOldField{});
     const Entity new_field = spawn_text_field(commands, root, "new password", 32, TextFieldKind::Password);
     commands.entity(new_field).insert(PwNewField{});

@@ -46,9 +46,9 @@ void spawn_account_row(Commands& commands, Entity list_root, const proto::AdminA
     row.spawn_child(std::move(text_node), Text{account_row_text(account), 14, account_row_colour(account)});
     Node button_node;
     button_node.padding = Insets::axes(10, 4);
-    EntityCommands button = row.spawn_child(std::move(button_node), BorderRadius{4},
-                                            BackgroundColor{colours::button_rest}, Interaction::None,
-                                            AcctGrantToggle{account.name, !account.is_admin});
+    EntityCommands button =
+        row.spawn_child(std::move(button_node), BorderRadius{4}, BackgroundColor{colours::button_rest},
+                        Interaction::None, AcctGrantToggle{account.name, !account.is_admin});
     button.spawn_child(Node{}, Text{grant_toggle_label(account), 12, colours::text});
 }
 

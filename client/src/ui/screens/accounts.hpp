@@ -7,8 +7,8 @@
 
 #include <velmora/app/app.hpp>
 
-#include <cstdint>
 #include "ui/widgets/colours.hpp"
+#include <cstdint>
 
 #include <string>
 

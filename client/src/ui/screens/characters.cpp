@@ -40,9 +40,9 @@ Entity spawn_screen_button(Commands& commands, Entity parent, const char* label,
     node.height = Length::px(48);
     node.align_items = Align::Center;
     node.justify_content = Justify::Center;
-    EntityCommands button =
-        commands.entity(parent).spawn_child(std::move(node), BorderRadius{6}, BackgroundColor{colours::button_rest},
-                                            Interaction::None, MenuButton{}, action);
+    EntityCommands button = commands.entity(parent).spawn_child(std::move(node), BorderRadius{6},
+                                                                BackgroundColor{colours::button_rest},
+                                                                Interaction::None, MenuButton{}, action);
     button.spawn_child(Node{}, Text{label, 18, colours::text});
     return button.id();
 }
@@ -75,8 +75,9 @@ void rebuild_rows(Commands& commands, Entity list_root, const Session& session) 
         node.padding = Insets::axes(12, 0);
         node.align_items = Align::Center;
         const Rgba background = selected == i ? colours::selected : colours::button_rest;
-        EntityCommands row = commands.entity(list_root).spawn_child(
-            std::move(node), BorderRadius{4}, BackgroundColor{background}, Interaction::None, CharacterRow{i});
+        EntityCommands row = commands.entity(list_root).spawn_child(std::move(node), BorderRadius{4},
+                                                                    BackgroundColor{background},
+                                                                    Interaction::None, CharacterRow{i});
         row.spawn_child(Node{}, Text{character_row_text(session.characters[i]), 18, colours::text});
     }
 }
@@ -123,8 +124,8 @@ void update_characters(MenuButtonPresses buttons,
                        Query<Entity, With<CharacterListRoot>> list_roots, ResMut<Session> session,
                        ResMut<NetClient> net, ResMut<NextState<AppState>> next, ResMut<HudFlags> hud,
                        Local<std::uint64_t> seen_revision, Commands commands) {
-    write_counter_texts(counters,
-                        character_counter_text(session.get().characters.size(), session.get().max_characters));
+    write_counter_texts(
+        counters, character_counter_text(session.get().characters.size(), session.get().max_characters));
 
     bool selection_touched = false;
     rows.each([&](const Interaction& interaction, const CharacterRow& row) {
@@ -154,7 +155,8 @@ void update_characters(MenuButtonPresses buttons,
             break;
         case MenuAction::DeleteSelected:
             if (const auto index = selected_character(session.get())) {
-                (void)send_message(*net, proto::ClientMessage::DeleteCharacter{session->characters[*index].name});
+                (void)send_message(*net,
+                                   proto::ClientMessage::DeleteCharacter{session->characters[*index].name});
                 // The list is about to change under the old index: without this a second click
                 // would delete whichever character moves into that row.
                 session->selected.reset();

@@ -53,9 +53,9 @@ void setup_create_character(Commands commands) {
         node.height = Length::px(44);
         node.align_items = Align::Center;
         node.justify_content = Justify::Center;
-        EntityCommands button = commands.entity(row).spawn_child(std::move(node), BorderRadius{6},
-                                                                 BackgroundColor{colours::button_rest},
-                                                                 Interaction::None, ClassButton{std::string(class_name)});
+        EntityCommands button = commands.entity(row).spawn_child(
+            std::move(node), BorderRadius{6}, BackgroundColor{colours::button_rest}, Interaction::None,
+            ClassButton{std::string(class_name)});
         button.spawn_child(Node{}, Text{std::string(class_name), 18, colours::text});
     }
 
@@ -66,34 +66,36 @@ void setup_create_character(Commands commands) {
     spawn_notice(commands, root);
 }
 
-void update_create_character(MenuButtonPresses buttons, Query<Mut<Text>, With<CharacterSlotText>> counters,
-                             Query<Mut<Text>, With<ClassHintText>> hints,
-                             Query<const Interaction&, const ClassButton&, Mut<BackgroundColor>> class_buttons,
-                             Query<const TextField&, With<CharNameField>> name_fields, ResMut<Session> session,
-                             ResMut<NetClient> net, ResMut<NextState<AppState>> next) {
-    write_counter_texts(counters,
-                        character_counter_text(session.get().characters.size(), session.get().max_characters));
+void update_create_character(
+    MenuButtonPresses buttons, Query<Mut<Text>, With<CharacterSlotText>> counters,
+    Query<Mut<Text>, With<ClassHintText>> hints,
+    Query<const Interaction&, const ClassButton&, Mut<BackgroundColor>> class_buttons,
+    Query<const TextField&, With<CharNameField>> name_fields, ResMut<Session> session, ResMut<NetClient> net,
+    ResMut<NextState<AppState>> next) {
+    write_counter_texts(
+        counters, character_counter_text(session.get().characters.size(), session.get().max_characters));
     if (session.get().selected_class.empty()) {
         session->selected_class = std::string(DEFAULT_CLASS);
     }
 
     const std::vector<std::string> unlocked = session.get().unlocked_classes;
     const std::string selected = session.get().selected_class;
-    class_buttons.each([&](const Interaction& interaction, const ClassButton& button, Mut<BackgroundColor> background) {
-        const bool pressed = interaction == Interaction::Pressed;
-        if (class_locked(button.class_name, unlocked)) {
-            background.set_if_neq(BackgroundColor{colours::locked});
-            if (pressed) {
-                session->status = locked_class_status(button.class_name);
+    class_buttons.each(
+        [&](const Interaction& interaction, const ClassButton& button, Mut<BackgroundColor> background) {
+            const bool pressed = interaction == Interaction::Pressed;
+            if (class_locked(button.class_name, unlocked)) {
+                background.set_if_neq(BackgroundColor{colours::locked});
+                if (pressed) {
+                    session->status = locked_class_status(button.class_name);
+                }
+                return;
             }
-            return;
-        }
-        background.set_if_neq(
-            BackgroundColor{button.class_name == selected ? colours::selected : colours::button_rest});
-        if (pressed) {
-            session->selected_class = button.class_name;
-        }
-    });
+            background.set_if_neq(
+                BackgroundColor{button.class_name == selected ? colours::selected : colours::button_rest});
+            if (pressed) {
+                session->selected_class = button.class_name;
+            }
+        });
 
     const std::string chosen = session.get().selected_class;
     const std::string hint = class_hint(chosen, unlocked);

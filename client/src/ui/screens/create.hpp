@@ -39,10 +39,11 @@ struct ClassHintText {};
 inline constexpr const char* PICK_UNLOCKED_CLASS_TEXT = "Pick an unlocked class.";
 
 void setup_create_character(Commands commands);
-void update_create_character(MenuButtonPresses buttons, Query<Mut<Text>, With<CharacterSlotText>> counters,
-                             Query<Mut<Text>, With<ClassHintText>> hints,
-                             Query<const Interaction&, const ClassButton&, Mut<BackgroundColor>> class_buttons,
-                             Query<const TextField&, With<CharNameField>> name_fields, ResMut<Session> session,
-                             ResMut<NetClient> net, ResMut<NextState<AppState>> next);
+void update_create_character(
+    MenuButtonPresses buttons, Query<Mut<Text>, With<CharacterSlotText>> counters,
+    Query<Mut<Text>, With<ClassHintText>> hints,
+    Query<const Interaction&, const ClassButton&, Mut<BackgroundColor>> class_buttons,
+    Query<const TextField&, With<CharNameField>> name_fields, ResMut<Session> session, ResMut<NetClient> net,
+    ResMut<NextState<AppState>> next);
 
 } // namespace velmora::client

@@ -12,8 +12,8 @@ void setup_intro(Commands commands) {
     spawn_notice(commands, root);
 }
 
-void update_intro(MenuButtonPresses buttons, ResMut<NextState<AppState>> next, ResMut<SettingsReturn> settings_return,
-                  MessageWriter<AppExit> exit) {
+void update_intro(MenuButtonPresses buttons, ResMut<NextState<AppState>> next,
+                  ResMut<SettingsReturn> settings_return, MessageWriter<AppExit> exit) {
     for (const MenuAction action : pressed_menu_actions(buttons)) {
         switch (action) {
         case MenuAction::JoinServer:

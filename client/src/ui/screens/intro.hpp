@@ -8,7 +8,7 @@
 namespace velmora::client {
 
 void setup_intro(Commands commands);
-void update_intro(MenuButtonPresses buttons, ResMut<NextState<AppState>> next, ResMut<SettingsReturn> settings_return,
-                  MessageWriter<AppExit> exit);
+void update_intro(MenuButtonPresses buttons, ResMut<NextState<AppState>> next,
+                  ResMut<SettingsReturn> settings_return, MessageWriter<AppExit> exit);
 
 } // namespace velmora::client

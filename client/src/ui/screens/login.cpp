@@ -27,8 +27,8 @@ Entity spawn_remember_row(Commands& commands, Entity parent, bool remember) {
     row.align_items = Align::Center;
     row.column_gap = 10;
     EntityCommands button = commands.entity(parent).spawn_child(
-        std::move(row), BorderRadius{4}, BackgroundColor{colours::transparent}, Interaction::None, MenuButton{},
-        MenuAction::ToggleRemember);
+        std::move(row), BorderRadius{4}, BackgroundColor{colours::transparent}, Interaction::None,
+        MenuButton{}, MenuAction::ToggleRemember);
 
     Node box;
     box.width = Length::px(20);
@@ -36,8 +36,8 @@ Entity spawn_remember_row(Commands& commands, Entity parent, bool remember) {
     box.border = Insets::all(2);
     box.align_items = Align::Center;
     box.justify_content = Justify::Center;
-    EntityCommands check =
-        button.spawn_child(std::move(box), BorderColor{colours::frame_border}, BackgroundColor{colours::field_background});
+    EntityCommands check = button.spawn_child(std::move(box), BorderColor{colours::frame_border},
+                                              BackgroundColor{colours::field_background});
     Node dot;
     dot.width = Length::px(10);
     dot.height = Length::px(10);
@@ -58,7 +58,8 @@ void setup_login(Commands commands, Res<Session> session, Res<Options> options) 
     const Entity account = spawn_text_field(commands, root, "account name", 24, TextFieldKind::Plain);
     commands.entity(account).insert(AccountField{});
     if (options->remember_name && !options->saved_name.empty()) {
-        commands.entity(account).insert(TextField{options->saved_name, "account name", 24, TextFieldKind::Plain});
+        commands.entity(account).insert(
+            TextField{options->saved_name, "account name", 24, TextFieldKind::Plain});
     }
     spawn_remember_row(commands, root, options->remember_name);
 
@@ -73,9 +74,9 @@ void setup_login(Commands commands, Res<Session> session, Res<Options> options) 
 }
 
 void update_login(MenuButtonPresses buttons, Query<const TextField&, With<AccountField>> name_fields,
-                  Query<const TextField&, With<PasswordField>> password_fields, Res<ButtonInput<KeyCode>> keys,
-                  ResMut<NetClient> net, ResMut<Session> session, ResMut<Options> options,
-                  ResMut<NextState<AppState>> next) {
+                  Query<const TextField&, With<PasswordField>> password_fields,
+                  Res<ButtonInput<KeyCode>> keys, ResMut<NetClient> net, ResMut<Session> session,
+                  ResMut<Options> options, ResMut<NextState<AppState>> next) {
     const std::string name = first_field_text(name_fields);
     const std::string password = first_field_text(password_fields);
 
@@ -94,7 +95,8 @@ void update_login(MenuButtonPresses buttons, Query<const TextField&, With<Accoun
             if (!name.empty()) {
                 remember_name(*options, name);
             }
-            (void)send_message(*net, proto::ClientMessage{proto::ClientMessage::CreateAccount{name, password}});
+            (void)send_message(*net,
+                               proto::ClientMessage{proto::ClientMessage::CreateAccount{name, password}});
             break;
         case MenuAction::ToggleRemember:
             options->remember_name = !options->remember_name;

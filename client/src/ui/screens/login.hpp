@@ -19,9 +19,9 @@ struct CreateAccountButton {};
 
 void setup_login(Commands commands, Res<Session> session, Res<Options> options);
 void update_login(MenuButtonPresses buttons, Query<const TextField&, With<AccountField>> name_fields,
-                  Query<const TextField&, With<PasswordField>> password_fields, Res<ButtonInput<KeyCode>> keys,
-                  ResMut<NetClient> net, ResMut<Session> session, ResMut<Options> options,
-                  ResMut<NextState<AppState>> next);
+                  Query<const TextField&, With<PasswordField>> password_fields,
+                  Res<ButtonInput<KeyCode>> keys, ResMut<NetClient> net, ResMut<Session> session,
+                  ResMut<Options> options, ResMut<NextState<AppState>> next);
 void update_remember_dot(Res<Options> options, Query<Mut<Node>, With<RememberDot>> dots);
 void update_create_button(Res<Session> session, Query<Mut<Node>, With<CreateAccountButton>> buttons);
 

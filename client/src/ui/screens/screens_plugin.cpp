@@ -23,9 +23,9 @@ void ScreensPlugin::build(App& app) const {
         .add_systems(OnEnter(AppState::Settings), VELMORA_SYSTEM(setup_settings))
         .add_systems(OnEnter(AppState::Accounts), VELMORA_SYSTEM(setup_accounts));
 
-    for (const AppState state : {AppState::Intro, AppState::JoinServer, AppState::Login, AppState::Characters,
-                                 AppState::CreateCharacter, AppState::Settings, AppState::Info,
-                                 AppState::Accounts}) {
+    for (const AppState state :
+         {AppState::Intro, AppState::JoinServer, AppState::Login, AppState::Characters,
+          AppState::CreateCharacter, AppState::Settings, AppState::Info, AppState::Accounts}) {
         app.add_systems(OnExit(state), VELMORA_SYSTEM(despawn_menu));
     }
     app.add_systems(OnExit(AppState::JoinServer), VELMORA_SYSTEM(cleanup_join_server))
@@ -36,11 +36,10 @@ void ScreensPlugin::build(App& app) const {
 
     // The join screen sees the connection as the network poll left it and takes a failed connect's
     // reason before the dispatcher does, so the player reads "Connection failed: ...".
-    app.add_systems(Update,
-                    system("update_join_server", update_join_server)
-                        .run_if(in_state(AppState::JoinServer))
-                        .after("net_poll_system")
-                        .before("dispatch_net"));
+    app.add_systems(Update, system("update_join_server", update_join_server)
+                                .run_if(in_state(AppState::JoinServer))
+                                .after("net_poll_system")
+                                .before("dispatch_net"));
     app.add_systems(Update, VELMORA_SYSTEM(update_intro), in_state(AppState::Intro))
         .add_systems(Update, VELMORA_SYSTEM(update_accounts), in_state(AppState::Accounts))
         .add_systems(Update, VELMORA_SYSTEM(update_login), VELMORA_SYSTEM(update_remember_dot),

@@ -63,7 +63,8 @@ void setup_settings(Commands commands, Res<Options> options) {
     row_node.column_gap = 10;
     const Entity row = commands.entity(root).spawn_child(std::move(row_node)).id();
     spawn_step_button(commands, row, "-", MenuAction::FrameLimitDown);
-    const Entity value = spawn_text(commands, row, frame_limit_label(options->frame_limit), 20, colours::text);
+    const Entity value =
+        spawn_text(commands, row, frame_limit_label(options->frame_limit), 20, colours::text);
     commands.entity(value).insert(SettingsValuesText{});
     spawn_step_button(commands, row, "+", MenuAction::FrameLimitUp);
 
@@ -108,7 +109,8 @@ void update_settings(MenuButtonPresses buttons, ResMut<Options> options, Res<Set
     }
 }
 
-void update_settings_labels(Res<Options> options, Query<Mut<Text>, const Parent*, Has<SettingsValuesText>> texts,
+void update_settings_labels(Res<Options> options,
+                            Query<Mut<Text>, const Parent*, Has<SettingsValuesText>> texts,
                             Query<const MenuAction&, With<MenuButton>> buttons) {
     if (!options.is_changed()) {
         return;

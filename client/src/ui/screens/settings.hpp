@@ -35,7 +35,8 @@ void setup_settings(Commands commands, Res<Options> options);
 void update_settings(MenuButtonPresses buttons, ResMut<Options> options, Res<SettingsReturn> settings_return,
                      ResMut<NextState<AppState>> next, Opt<ResMut<Window>> window);
 // Rewrites the button labels and the frame-limit text when the options changed.
-void update_settings_labels(Res<Options> options, Query<Mut<Text>, const Parent*, Has<SettingsValuesText>> texts,
+void update_settings_labels(Res<Options> options,
+                            Query<Mut<Text>, const Parent*, Has<SettingsValuesText>> texts,
                             Query<const MenuAction&, With<MenuButton>> buttons);
 
 } // namespace velmora::client

@@ -75,10 +75,10 @@ std::vector<MenuAction> pressed_menu_actions(MenuButtonPresses& buttons) {
     return actions;
 }
 
-void text_field_system(Query<Entity, TextField&, const Interaction&, Mut<BorderColor>, const Children*> fields,
-                       Query<Mut<Text>, With<TextFieldLabel>> labels, ResMut<TextFocus> focus,
-                       Res<ButtonInput<MouseButton>> mouse, MessageReader<KeyboardInput> keys,
-                       MessageReader<TextInput> typed) {
+void text_field_system(
+    Query<Entity, TextField&, const Interaction&, Mut<BorderColor>, const Children*> fields,
+    Query<Mut<Text>, With<TextFieldLabel>> labels, ResMut<TextFocus> focus,
+    Res<ButtonInput<MouseButton>> mouse, MessageReader<KeyboardInput> keys, MessageReader<TextInput> typed) {
     // 1. A pressed field takes the focus.
     bool field_pressed = false;
     fields.each([&](Entity e, TextField&, const Interaction& interaction, Mut<BorderColor>, const Children*) {
@@ -113,7 +113,8 @@ void text_field_system(Query<Entity, TextField&, const Interaction&, Mut<BorderC
     }
 
     // 4. Labels and borders.
-    fields.each([&](Entity e, TextField& field, const Interaction&, Mut<BorderColor> border, const Children* children) {
+    fields.each([&](Entity e, TextField& field, const Interaction&, Mut<BorderColor> border,
+                    const Children* children) {
         const bool has_focus = focused == e;
         border.set_if_neq(BorderColor{has_focus ? colours::focused_border : colours::transparent});
         if (children == nullptr) {
@@ -161,6 +162,8 @@ void despawn_menu(Query<Entity, With<MenuRoot>> roots, Commands commands) {
     roots.each([&](Entity root) { commands.entity(root).despawn(); });
 }
 
-void close_pw_overlay(ResMut<HudFlags> flags) { flags->pw_change_open = false; }
+void close_pw_overlay(ResMut<HudFlags> flags) {
+    flags->pw_change_open = false;
+}
 
 } // namespace velmora::client

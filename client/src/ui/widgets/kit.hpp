@@ -44,10 +44,10 @@ using MenuButtonPresses = Query<const Interaction&, const MenuAction&, Changed<I
 
 // Focus by press, focus loss by a click elsewhere, typing into the focused field, and the label
 // and border of every field.
-void text_field_system(Query<Entity, TextField&, const Interaction&, Mut<BorderColor>, const Children*> fields,
-                       Query<Mut<Text>, With<TextFieldLabel>> labels, ResMut<TextFocus> focus,
-                       Res<ButtonInput<MouseButton>> mouse, MessageReader<KeyboardInput> keys,
-                       MessageReader<TextInput> typed);
+void text_field_system(
+    Query<Entity, TextField&, const Interaction&, Mut<BorderColor>, const Children*> fields,
+    Query<Mut<Text>, With<TextFieldLabel>> labels, ResMut<TextFocus> focus,
+    Res<ButtonInput<MouseButton>> mouse, MessageReader<KeyboardInput> keys, MessageReader<TextInput> typed);
 
 // Rest, hover and press colours of menu buttons, written only when their state changed.
 void button_hover_system(

@@ -1,0 +1,232 @@
+#pragma once
+// Drives the menu screens headlessly: one app with the screens plugin and the shared resources, a
+// connected socket pair standing in for the server, and helpers that press buttons, click and type.
+#include "net.hpp"
+#include "options.hpp"
+#include "proto/client_reader.hpp"
+#include "state.hpp"
+#include "ui/hud/hud_state.hpp"
+#include "ui/screens/screens_plugin.hpp"
+#include "ui/widgets/kit.hpp"
+
+#include <velmora/app/app.hpp>
+#include <velmora/platform/input.hpp>
+#include <velmora/platform/window.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::client::testing {
+
+// Runs each test in a fresh current folder, so the options file the screens save stays private.
+class TempFolder {
+  public:
+    TempFolder() {
+        old_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("velmora_screens_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    ~TempFolder() {
+        std::filesystem::current_path(old_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+  private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    std::filesystem::path old_, dir_;
+};
+
+class ScreenHarness {
+  public:
+    explicit ScreenHarness(AppState initial, Options options = {}) {
+        app_.init_state(initial)
+            .init_resource<NetClient>()
+            .init_resource<Session>()
+            .init_resource<SettingsReturn>()
+            .init_resource<TextFocus>()
+            .init_resource<HudFlags>()
+            .init_resource<ButtonInput<KeyCode>>()
+            .init_resource<ButtonInput<MouseButton>>()
+            .init_resource<Window>()
+            .add_message<KeyboardInput>()
+            .add_message<TextInput>()
+            .insert_resource(std::move(options))
+            .add_plugins(ScreensPlugin{});
+    }
+    ~ScreenHarness() {
+        if (peer_ >= 0) {
+            ::close(peer_);
+        }
+    }
+
+    App& app() { return app_; }
+    World& world() { return app_.world(); }
+    Session& session() { return *world().resource_mut<Session>(); }
+    NetClient& net() { return *world().resource_mut<NetClient>(); }
+    Options& options() { return *world().resource_mut<Options>(); }
+    HudFlags& hud() { return *world().resource_mut<HudFlags>(); }
+    TextFocus& focus() { return *world().resource_mut<TextFocus>(); }
+    [[nodiscard]] AppState state() { return world().resource<State<AppState>>()->get(); }
+
+    // Hands the network client one end of a connected socket pair; the test reads the other.
+    void connect() {
+        int fds[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        net().socket = Socket(fds[0]);
+        net().connected = true;
+        peer_ = fds[1];
+    }
+
+    // Every client message that reached the peer since the last call.
+    std::vector<proto::ClientMessage> sent() {
+        std::uint8_t chunk[4096];
+        while (peer_ >= 0) {
+            const ssize_t n = ::read(peer_, chunk, sizeof chunk);
+            if (n <= 0) {
+                break;
+            }
+            inbound_.insert(inbound_.end(), chunk, chunk + n);
+        }
+        auto messages = proto::split_client_frames(inbound_);
+        EXPECT_TRUE(messages.has_value());
+        return messages ? std::move(*messages) : std::vector<proto::ClientMessage>{};
+    }
+
+    // One frame; the input edges of this frame are cleared afterwards, as the window shell does.
+    void frame() {
+        app_.update();
+        world().resource_mut<ButtonInput<KeyCode>>()->clear_edges();
+        world().resource_mut<ButtonInput<MouseButton>>()->clear_edges();
+    }
+
+    template <class Marker>
+    [[nodiscard]] std::vector<Entity> all_with() {
+        std::vector<Entity> found;
+        if (auto* storage = world().find_storage<Marker>()) {
+            for (Entity e : storage->entities()) {
+                found.push_back(e);
+            }
+        }
+        return found;
+    }
+    template <class Marker>
+    [[nodiscard]] Entity one_with() {
+        const auto found = all_with<Marker>();
+        EXPECT_EQ(found.size(), 1u) << "entities with the marker";
+        return found.empty() ? Entity{} : found.front();
+    }
+
+    [[nodiscard]] std::optional<Entity> button(MenuAction action) {
+        for (Entity e : all_with<MenuAction>()) {
+            if (*world().get<MenuAction>(e) == action) {
+                return e;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void set_interaction(Entity e, Interaction interaction) {
+        Interaction* current = world().get_mut<Interaction>(e);
+        ASSERT_NE(current, nullptr);
+        *current = interaction;
+    }
+
+    // A left click on `e`: pressed for one frame, then released over it (when it is still there,
+    // a click may rebuild or leave the screen) for another.
+    void click(Entity e) {
+        set_interaction(e, Interaction::Pressed);
+        world().resource_mut<ButtonInput<MouseButton>>()->press(MouseButton::Left);
+        frame();
+        if (Interaction* current = world().get_mut<Interaction>(e)) {
+            *current = Interaction::Hovered;
+        }
+        world().resource_mut<ButtonInput<MouseButton>>()->release(MouseButton::Left);
+        frame();
+    }
+    void click(MenuAction action) {
+        const auto e = button(action);
+        ASSERT_TRUE(e.has_value()) << "no button " << static_cast<int>(action);
+        click(*e);
+    }
+    // A left click on nothing.
+    void click_nowhere() {
+        world().resource_mut<ButtonInput<MouseButton>>()->press(MouseButton::Left);
+        frame();
+        world().resource_mut<ButtonInput<MouseButton>>()->release(MouseButton::Left);
+        frame();
+    }
+
+    // Text typed in one event, delivered with the next frame.
+    void type(std::string text) {
+        world().resource_mut<Messages<TextInput>>()->write(TextInput{std::move(text)});
+        frame();
+    }
+    void press_key(KeyCode key, bool repeat = false) {
+        world().resource_mut<Messages<KeyboardInput>>()->write(KeyboardInput{key, true, repeat});
+        world().resource_mut<ButtonInput<KeyCode>>()->press(key);
+        frame();
+        world().resource_mut<Messages<KeyboardInput>>()->write(KeyboardInput{key, false, false});
+        world().resource_mut<ButtonInput<KeyCode>>()->release(key);
+    }
+
+    [[nodiscard]] const TextField& field(Entity e) { return *world().get<TextField>(e); }
+    [[nodiscard]] std::string text_of(Entity e) {
+        const Text* text = world().get<Text>(e);
+        return text == nullptr ? std::string("<no text>") : text->value;
+    }
+    // The text of the label child of `e` (a button or a field).
+    [[nodiscard]] std::string label_of(Entity e) {
+        const Children* children = world().get<Children>(e);
+        if (children != nullptr) {
+            for (Entity child : children->entities) {
+                if (const Text* text = world().get<Text>(child)) {
+                    return text->value;
+                }
+            }
+        }
+        return "<no label>";
+    }
+    [[nodiscard]] std::vector<Entity> children_of(Entity e) {
+        const Children* children = world().get<Children>(e);
+        return children == nullptr ? std::vector<Entity>{} : children->entities;
+    }
+    // Texts of the menu root's children and their descendants, depth first.
+    [[nodiscard]] std::vector<std::string> texts_under(Entity e) {
+        std::vector<std::string> texts;
+        collect_texts(e, texts);
+        return texts;
+    }
+
+  private:
+    void collect_texts(Entity e, std::vector<std::string>& texts) {
+        if (const Text* text = world().get<Text>(e)) {
+            texts.push_back(text->value);
+        }
+        for (Entity child : children_of(e)) {
+            collect_texts(child, texts);
+        }
+    }
+
+    App app_;
+    int peer_ = -1;
+    std::vector<std::uint8_t> inbound_;
+};
+
+} // namespace velmora::client::testing
