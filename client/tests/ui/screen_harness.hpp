@@ -89,7 +89,7 @@ class ScreenHarness {
         int fds[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
         ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
-        net().socket = Socket(fds[0]);
+        net().socket = UniqueFd(fds[0]);
         net().connected = true;
         peer_ = fds[1];
     }
