@@ -43,8 +43,8 @@ TEST_F(Accounts, RowsShowAdminMarkCountAndToggle) {
     ASSERT_EQ(rows().size(), 2u);
     EXPECT_EQ(h.texts_under(rows()[0]), (std::vector<std::string>{"boss [ADMIN] (3 ch)", "Revoke"}));
     EXPECT_EQ(h.texts_under(rows()[1]), (std::vector<std::string>{"anna (0 ch)", "Grant"}));
-    EXPECT_EQ(h.world().get<Text>(h.children_of(rows()[0]).at(0))->colour, colours::selected);
-    EXPECT_EQ(h.world().get<Text>(h.children_of(rows()[1]).at(0))->colour, colours::text);
+    EXPECT_EQ(h.world().get<Text>(h.children_of(rows()[0]).at(0))->color, colours::selected);
+    EXPECT_EQ(h.world().get<Text>(h.children_of(rows()[1]).at(0))->color, colours::text);
 }
 
 TEST_F(Accounts, EmptyListAndRepeatedLists) {

@@ -25,7 +25,7 @@ class Characters : public ::testing::Test {
     }
     std::vector<Entity> rows() { return h.children_of(h.one_with<CharacterListRoot>()); }
     Entity row(std::size_t i) { return rows().at(i); }
-    Rgba row_colour(std::size_t i) { return h.world().get<BackgroundColor>(row(i))->colour; }
+    Rgba row_colour(std::size_t i) { return h.world().get<BackgroundColor>(row(i))->color; }
 
     TempFolder folder;
     ScreenHarness h;

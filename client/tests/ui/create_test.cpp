@@ -29,7 +29,7 @@ class Create : public ::testing::Test {
         ADD_FAILURE() << "no class button " << name;
         return {};
     }
-    Rgba colour(std::string_view name) { return h.world().get<BackgroundColor>(class_button(name))->colour; }
+    Rgba colour(std::string_view name) { return h.world().get<BackgroundColor>(class_button(name))->color; }
     std::string hint() { return h.text_of(h.one_with<ClassHintText>()); }
     void type_name(const std::string& name) {
         h.click(h.one_with<CharNameField>());

@@ -23,13 +23,13 @@ TEST_F(Kit, PressingAFieldFocusesItAndTypingFillsIt) {
     EXPECT_EQ(h.text_of(label(field)), "server ip (e.g. 127.0.0.1)");
     h.click(field);
     EXPECT_EQ(h.focus().field, field);
-    EXPECT_EQ(h.world().get<BorderColor>(field)->colour, colours::focused_border);
+    EXPECT_EQ(h.world().get<BorderColor>(field)->color, colours::focused_border);
     EXPECT_EQ(h.text_of(label(field)), "server ip (e.g. 127.0.0.1)")
         << "an empty focused field shows no caret";
     h.type("10.0.0.5");
     EXPECT_EQ(h.field(field).text, "10.0.0.5");
     EXPECT_EQ(h.text_of(label(field)), "10.0.0.5_");
-    EXPECT_EQ(h.world().get<Text>(label(field))->colour, colours::text);
+    EXPECT_EQ(h.world().get<Text>(label(field))->color, colours::text);
 }
 
 TEST_F(Kit, ClickElsewhereDropsFocusAndTypingGoesNowhere) {
@@ -38,7 +38,7 @@ TEST_F(Kit, ClickElsewhereDropsFocusAndTypingGoesNowhere) {
     h.type("ab");
     h.click_nowhere();
     EXPECT_FALSE(h.focus().field.has_value());
-    EXPECT_EQ(h.world().get<BorderColor>(field)->colour, colours::transparent);
+    EXPECT_EQ(h.world().get<BorderColor>(field)->color, colours::transparent);
     EXPECT_EQ(h.text_of(label(field)), "ab");
     h.type("cd");
     EXPECT_EQ(h.field(field).text, "ab");
@@ -81,12 +81,12 @@ TEST(KitBackspace, RemovesWholeCharactersAndRepeats) {
     login.press_key(KeyCode::Backspace, true);
     EXPECT_EQ(login.field(account).text, "");
     EXPECT_EQ(login.text_of(login.children_of(account).at(0)), "account name");
-    EXPECT_EQ(login.world().get<Text>(login.children_of(account).at(0))->colour, colours::field_placeholder);
+    EXPECT_EQ(login.world().get<Text>(login.children_of(account).at(0))->color, colours::field_placeholder);
 }
 
 TEST_F(Kit, ButtonColourFollowsThePointer) {
     const Entity back = *h.button(MenuAction::Connect);
-    const auto colour = [&] { return h.world().get<BackgroundColor>(back)->colour; };
+    const auto colour = [&] { return h.world().get<BackgroundColor>(back)->color; };
     EXPECT_EQ(colour(), colours::button_rest);
     h.set_interaction(back, Interaction::Hovered);
     h.frame();

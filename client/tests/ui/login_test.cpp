@@ -34,7 +34,7 @@ class Login : public ::testing::Test {
         }
     }
     Entity remember_row() { return *h.button(MenuAction::ToggleRemember); }
-    bool dot_shown() { return h.world().get<Node>(h.one_with<RememberDot>())->displayed; }
+    bool dot_shown() { return h.world().get<Node>(h.one_with<RememberDot>())->display == Display::Flex; }
 
     TempFolder folder;
     ScreenHarness h;
@@ -130,10 +130,10 @@ TEST_F(Login, SwitchingRememberOffClearsTheSavedName) {
 
 TEST_F(Login, CreateAccountButtonFollowsTheServerFlag) {
     const Entity create = h.one_with<CreateAccountButton>();
-    EXPECT_TRUE(h.world().get<Node>(create)->displayed);
+    EXPECT_EQ(h.world().get<Node>(create)->display, Display::Flex);
     h.session().account_creation_open = false;
     h.frame();
-    EXPECT_FALSE(h.world().get<Node>(create)->displayed);
+    EXPECT_EQ(h.world().get<Node>(create)->display, Display::None);
 }
 
 class RememberedLogin : public Login {

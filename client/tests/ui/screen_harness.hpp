@@ -189,7 +189,7 @@ class ScreenHarness {
     [[nodiscard]] const TextField& field(Entity e) { return *world().get<TextField>(e); }
     [[nodiscard]] std::string text_of(Entity e) {
         const Text* text = world().get<Text>(e);
-        return text == nullptr ? std::string("<no text>") : text->value;
+        return text == nullptr ? std::string("<no text>") : text->text;
     }
     // The text of the label child of `e` (a button or a field).
     [[nodiscard]] std::string label_of(Entity e) {
@@ -197,7 +197,7 @@ class ScreenHarness {
         if (children != nullptr) {
             for (Entity child : children->entities) {
                 if (const Text* text = world().get<Text>(child)) {
-                    return text->value;
+                    return text->text;
                 }
             }
         }
@@ -217,7 +217,7 @@ class ScreenHarness {
   private:
     void collect_texts(Entity e, std::vector<std::string>& texts) {
         if (const Text* text = world().get<Text>(e)) {
-            texts.push_back(text->value);
+            texts.push_back(text->text);
         }
         for (Entity child : children_of(e)) {
             collect_texts(child, texts);

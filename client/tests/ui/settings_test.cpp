@@ -52,7 +52,7 @@ TEST_F(Settings, FrameLimitStepsAreSavedAndShown) {
 
 TEST_F(Settings, LabelsAreNotRewrittenWhileNothingChanges) {
     const Entity text = h.one_with<SettingsValuesText>();
-    h.world().get_mut<Text>(text)->value = "touched";
+    h.world().get_mut<Text>(text)->text = "touched";
     h.frame();
     h.frame();
     EXPECT_EQ(frame_limit_text(), "touched");

@@ -9,22 +9,23 @@ namespace {
 
 void spawn_panel_button(Commands& commands, Entity parent, const char* label, PwAction action) {
     Node node;
-    node.width = Length::px(220);
-    node.height = Length::px(40);
+    node.width = Val::px(220);
+    node.height = Val::px(40);
     node.align_items = Align::Center;
     node.justify_content = Justify::Center;
-    EntityCommands button = commands.entity(parent).spawn_child(
-        std::move(node), BorderRadius{6}, BackgroundColor{colours::button_rest}, Interaction::None, action);
+    EntityCommands button =
+        commands.entity(parent).spawn_child(std::move(node), BorderRadius::all(6),
+                                            BackgroundColor{colours::button_rest}, Interaction::None, action);
     button.spawn_child(Node{}, Text{label, 16, colours::text});
 }
 
 void spawn_pw_panel(Commands& commands) {
     Node node;
-    node.absolute = true;
-    node.width = Length::percent(100);
-    node.height = Length::percent(100);
+    node.position = PositionType::Absolute;
+    node.width = Val::percent(100);
+    node.height = Val::percent(100);
     node.direction = FlexDirection::Column;
-    node.row_gap = 10;
+    node.row_gap = Val::px(10);
     node.align_items = Align::Center;
     node.justify_content = Justify::Center;
     // MenuRoot: leaving a menu state removes the panel with the screen.
@@ -32,7 +33,7 @@ void spawn_pw_panel(Commands& commands) {
         commands.spawn(std::move(node), BackgroundColor{Rgba{0, 0, 0, 0.6f}}, PwChangeRoot{}, MenuRoot{})
             .id();
     Node title;
-    title.margin.bottom = 10;
+    title.margin.bottom = Val::px(10);
     commands.entity(root).spawn_child(std::move(title), Text{"Change Password", 24, colours::text});
     const Entity old_field =
         spawn_text_field(commands, root, "current password", 32, TextFieldKind::Password);

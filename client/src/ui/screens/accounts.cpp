@@ -22,32 +22,32 @@ namespace {
 // The accounts screen's fields are smaller than the kit's.
 Entity spawn_account_field(Commands& commands, Entity parent, std::string placeholder, TextFieldKind kind) {
     Node node;
-    node.width = Length::px(300);
-    node.height = Length::px(34);
-    node.padding = Insets::axes(8, 0);
-    node.border = Insets::all(2);
+    node.width = Val::px(300);
+    node.height = Val::px(34);
+    node.padding = Edges::axes(Val::px(8), Val::px(0));
+    node.border = Edges::all(Val::px(2));
     node.align_items = Align::Center;
     Text label{placeholder, 14, colours::field_placeholder};
     EntityCommands field = commands.entity(parent).spawn_child(
         std::move(node), Interaction::None, TextField{{}, std::move(placeholder), 32, kind},
-        BorderColor{colours::transparent}, BorderRadius{4}, BackgroundColor{colours::field_background});
+        BorderColor{colours::transparent}, BorderRadius::all(4), BackgroundColor{colours::field_background});
     field.spawn_child(Node{}, std::move(label), TextFieldLabel{});
     return field.id();
 }
 
 void spawn_account_row(Commands& commands, Entity list_root, const proto::AdminAccountInfo& account) {
     Node row_node;
-    row_node.width = Length::px(360);
+    row_node.width = Val::px(360);
     row_node.align_items = Align::Center;
-    row_node.column_gap = 8;
+    row_node.column_gap = Val::px(8);
     EntityCommands row = commands.entity(list_root).spawn_child(std::move(row_node));
     Node text_node;
     text_node.flex_grow = 1;
     row.spawn_child(std::move(text_node), Text{account_row_text(account), 14, account_row_colour(account)});
     Node button_node;
-    button_node.padding = Insets::axes(10, 4);
+    button_node.padding = Edges::axes(Val::px(10), Val::px(4));
     EntityCommands button =
-        row.spawn_child(std::move(button_node), BorderRadius{4}, BackgroundColor{colours::button_rest},
+        row.spawn_child(std::move(button_node), BorderRadius::all(4), BackgroundColor{colours::button_rest},
                         Interaction::None, AcctGrantToggle{account.name, !account.is_admin});
     button.spawn_child(Node{}, Text{grant_toggle_label(account), 12, colours::text});
 }
@@ -68,9 +68,9 @@ void setup_accounts(Commands commands, ResMut<NetClient> net) {
 
     Node list;
     list.direction = FlexDirection::Column;
-    list.row_gap = 5;
-    list.min_height = Length::px(120);
-    list.margin.top = 10;
+    list.row_gap = Val::px(5);
+    list.min_height = Val::px(120);
+    list.margin.top = Val::px(10);
     commands.entity(root).spawn_child(std::move(list), AccountListRoot{});
 
     spawn_action_button(commands, root, "Back", MenuAction::Back);

@@ -26,8 +26,8 @@ std::optional<std::size_t> selected_character(const Session& session) {
 
 void write_counter_texts(Query<Mut<Text>, With<CharacterSlotText>>& counters, const std::string& text) {
     counters.each([&](Mut<Text> counter) {
-        if (counter.get().value != text) {
-            counter->value = text;
+        if (counter.get().text != text) {
+            counter->text = text;
         }
     });
 }
@@ -36,11 +36,11 @@ namespace {
 
 Entity spawn_screen_button(Commands& commands, Entity parent, const char* label, MenuAction action) {
     Node node;
-    node.width = Length::px(170);
-    node.height = Length::px(48);
+    node.width = Val::px(170);
+    node.height = Val::px(48);
     node.align_items = Align::Center;
     node.justify_content = Justify::Center;
-    EntityCommands button = commands.entity(parent).spawn_child(std::move(node), BorderRadius{6},
+    EntityCommands button = commands.entity(parent).spawn_child(std::move(node), BorderRadius::all(6),
                                                                 BackgroundColor{colours::button_rest},
                                                                 Interaction::None, MenuButton{}, action);
     button.spawn_child(Node{}, Text{label, 18, colours::text});
@@ -49,15 +49,15 @@ Entity spawn_screen_button(Commands& commands, Entity parent, const char* label,
 
 void spawn_preview_frame(Commands& commands, Entity parent) {
     Node frame;
-    frame.width = Length::px(288);
-    frame.height = Length::px(288);
-    frame.padding = Insets::all(4);
-    frame.border = Insets::all(1);
+    frame.width = Val::px(288);
+    frame.height = Val::px(288);
+    frame.padding = Edges::all(Val::px(4));
+    frame.border = Edges::all(Val::px(1));
     EntityCommands frame_node = commands.entity(parent).spawn_child(
         std::move(frame), BackgroundColor{colours::field_background}, BorderColor{colours::frame_border});
     Node image;
-    image.width = Length::percent(100);
-    image.height = Length::percent(100);
+    image.width = Val::percent(100);
+    image.height = Val::percent(100);
     frame_node.spawn_child(std::move(image), ImageNode{}, CharPreviewImage{});
 }
 
@@ -70,12 +70,12 @@ void rebuild_rows(Commands& commands, Entity list_root, const Session& session) 
     const std::optional<std::size_t> selected = selected_character(session);
     for (std::size_t i = 0; i < session.characters.size(); ++i) {
         Node node;
-        node.width = Length::px(400);
-        node.height = Length::px(44);
-        node.padding = Insets::axes(12, 0);
+        node.width = Val::px(400);
+        node.height = Val::px(44);
+        node.padding = Edges::axes(Val::px(12), Val::px(0));
         node.align_items = Align::Center;
         const Rgba background = selected == i ? colours::selected : colours::button_rest;
-        EntityCommands row = commands.entity(list_root).spawn_child(std::move(node), BorderRadius{4},
+        EntityCommands row = commands.entity(list_root).spawn_child(std::move(node), BorderRadius::all(4),
                                                                     BackgroundColor{background},
                                                                     Interaction::None, CharacterRow{i});
         row.spawn_child(Node{}, Text{character_row_text(session.characters[i]), 18, colours::text});
@@ -94,18 +94,18 @@ void setup_characters(Commands commands, ResMut<NetClient> net, ResMut<Session> 
     commands.entity(counter).insert(CharacterSlotText{});
 
     Node body;
-    body.column_gap = 18;
+    body.column_gap = Val::px(18);
     body.align_items = Align::Start;
     const Entity row = commands.entity(root).spawn_child(std::move(body)).id();
     Node list;
     list.direction = FlexDirection::Column;
-    list.row_gap = 6;
-    list.min_height = Length::px(180);
+    list.row_gap = Val::px(6);
+    list.min_height = Val::px(180);
     commands.entity(row).spawn_child(std::move(list), CharacterListRoot{});
     spawn_preview_frame(commands, row);
 
     Node buttons_node;
-    buttons_node.column_gap = 10;
+    buttons_node.column_gap = Val::px(10);
     const Entity buttons = commands.entity(root).spawn_child(std::move(buttons_node)).id();
     spawn_screen_button(commands, buttons, "Join Server", MenuAction::EnterWorld);
     spawn_screen_button(commands, buttons, "Create New", MenuAction::CreateNew);

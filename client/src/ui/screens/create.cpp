@@ -45,16 +45,16 @@ void setup_create_character(Commands commands) {
     spawn_text(commands, root, "Class:", 18, Rgba{0.95f, 0.95f, 0.95f, 0.7f});
 
     Node row_node;
-    row_node.column_gap = 8;
+    row_node.column_gap = Val::px(8);
     const Entity row = commands.entity(root).spawn_child(std::move(row_node)).id();
     for (const std::string_view class_name : CLASS_NAMES) {
         Node node;
-        node.width = Length::px(130);
-        node.height = Length::px(44);
+        node.width = Val::px(130);
+        node.height = Val::px(44);
         node.align_items = Align::Center;
         node.justify_content = Justify::Center;
         EntityCommands button = commands.entity(row).spawn_child(
-            std::move(node), BorderRadius{6}, BackgroundColor{colours::button_rest}, Interaction::None,
+            std::move(node), BorderRadius::all(6), BackgroundColor{colours::button_rest}, Interaction::None,
             ClassButton{std::string(class_name)});
         button.spawn_child(Node{}, Text{std::string(class_name), 18, colours::text});
     }
@@ -84,14 +84,14 @@ void update_create_character(
         [&](const Interaction& interaction, const ClassButton& button, Mut<BackgroundColor> background) {
             const bool pressed = interaction == Interaction::Pressed;
             if (class_locked(button.class_name, unlocked)) {
-                background.set_if_neq(BackgroundColor{colours::locked});
+                set_color_if_neq(background, colours::locked);
                 if (pressed) {
                     session->status = locked_class_status(button.class_name);
                 }
                 return;
             }
-            background.set_if_neq(
-                BackgroundColor{button.class_name == selected ? colours::selected : colours::button_rest});
+            set_color_if_neq(background,
+                             button.class_name == selected ? colours::selected : colours::button_rest);
             if (pressed) {
                 session->selected_class = button.class_name;
             }
@@ -100,8 +100,8 @@ void update_create_character(
     const std::string chosen = session.get().selected_class;
     const std::string hint = class_hint(chosen, unlocked);
     hints.each([&](Mut<Text> text) {
-        if (text.get().value != hint) {
-            text->value = hint;
+        if (text.get().text != hint) {
+            text->text = hint;
         }
     });
 

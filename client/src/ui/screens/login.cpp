@@ -16,32 +16,33 @@ void remember_name(Options& options, const std::string& name) {
 }
 
 void set_displayed(Mut<Node>& node, bool displayed) {
-    if (node.get().displayed != displayed) {
-        node->displayed = displayed;
+    const Display wanted = displayed ? Display::Flex : Display::None;
+    if (node.get().display != wanted) {
+        node->display = wanted;
     }
 }
 
 Entity spawn_remember_row(Commands& commands, Entity parent, bool remember) {
     Node row;
-    row.padding = Insets::all(4);
+    row.padding = Edges::all(Val::px(4));
     row.align_items = Align::Center;
-    row.column_gap = 10;
+    row.column_gap = Val::px(10);
     EntityCommands button = commands.entity(parent).spawn_child(
-        std::move(row), BorderRadius{4}, BackgroundColor{colours::transparent}, Interaction::None,
+        std::move(row), BorderRadius::all(4), BackgroundColor{colours::transparent}, Interaction::None,
         MenuButton{}, MenuAction::ToggleRemember);
 
     Node box;
-    box.width = Length::px(20);
-    box.height = Length::px(20);
-    box.border = Insets::all(2);
+    box.width = Val::px(20);
+    box.height = Val::px(20);
+    box.border = Edges::all(Val::px(2));
     box.align_items = Align::Center;
     box.justify_content = Justify::Center;
     EntityCommands check = button.spawn_child(std::move(box), BorderColor{colours::frame_border},
                                               BackgroundColor{colours::field_background});
     Node dot;
-    dot.width = Length::px(10);
-    dot.height = Length::px(10);
-    dot.displayed = remember;
+    dot.width = Val::px(10);
+    dot.height = Val::px(10);
+    dot.display = remember ? Display::Flex : Display::None;
     check.spawn_child(std::move(dot), BackgroundColor{colours::text}, RememberDot{});
 
     button.spawn_child(Node{}, Text{"Remember Name", 16, Rgba{0.95f, 0.95f, 0.95f, 0.8f}});

@@ -40,8 +40,8 @@ namespace {
 
 Entity spawn_step_button(Commands& commands, Entity parent, const char* label, MenuAction action) {
     Node node;
-    node.width = Length::px(48);
-    node.height = Length::px(48);
+    node.width = Val::px(48);
+    node.height = Val::px(48);
     node.align_items = Align::Center;
     node.justify_content = Justify::Center;
     EntityCommands button = commands.entity(parent).spawn_child(
@@ -60,7 +60,7 @@ void setup_settings(Commands commands, Res<Options> options) {
 
     Node row_node;
     row_node.align_items = Align::Center;
-    row_node.column_gap = 10;
+    row_node.column_gap = Val::px(10);
     const Entity row = commands.entity(root).spawn_child(std::move(row_node)).id();
     spawn_step_button(commands, row, "-", MenuAction::FrameLimitDown);
     const Entity value =
@@ -143,8 +143,8 @@ void update_settings_labels(Res<Options> options,
         } else {
             return;
         }
-        if (text.get().value != wanted) {
-            text->value = std::move(wanted);
+        if (text.get().text != wanted) {
+            text->text = std::move(wanted);
         }
     });
 }

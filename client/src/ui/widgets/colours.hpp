@@ -1,12 +1,10 @@
 #pragma once
 // The colours shared by the menu screens (sRGB, components 0..1).
+#include <velmora/ui/components.hpp>
 
 namespace velmora::client {
 
-struct Rgba {
-    float r = 0, g = 0, b = 0, a = 1;
-    friend constexpr bool operator==(const Rgba&, const Rgba&) = default;
-};
+using Rgba = ui::Color;
 
 namespace colours {
 inline constexpr Rgba screen_background{0.1f, 0.1f, 0.15f, 1.0f};

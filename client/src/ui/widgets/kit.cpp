@@ -6,12 +6,12 @@ namespace velmora::client {
 
 Entity spawn_menu_root(Commands& commands) {
     Node node;
-    node.width = Length::percent(100);
-    node.height = Length::percent(100);
+    node.width = Val::percent(100);
+    node.height = Val::percent(100);
     node.direction = FlexDirection::Column;
     node.align_items = Align::Center;
     node.justify_content = Justify::Center;
-    node.row_gap = 14;
+    node.row_gap = Val::px(14);
     return commands.spawn(MenuRoot{}, std::move(node), BackgroundColor{colours::screen_background}).id();
 }
 
@@ -21,18 +21,18 @@ Entity spawn_text(Commands& commands, Entity parent, std::string text, float fon
 
 void spawn_menu_title(Commands& commands, Entity parent, std::string text, float font_size) {
     Node node;
-    node.margin.bottom = 20;
+    node.margin.bottom = Val::px(20);
     commands.entity(parent).spawn_child(std::move(node), Text{std::move(text), font_size, colours::text});
 }
 
 Entity spawn_menu_button(Commands& commands, Entity parent, std::string label) {
     Node node;
-    node.width = Length::px(240);
-    node.height = Length::px(64);
+    node.width = Val::px(240);
+    node.height = Val::px(64);
     node.align_items = Align::Center;
     node.justify_content = Justify::Center;
     EntityCommands button = commands.entity(parent).spawn_child(
-        std::move(node), BorderRadius{6}, BackgroundColor{colours::button_rest}, Interaction::None);
+        std::move(node), BorderRadius::all(6), BackgroundColor{colours::button_rest}, Interaction::None);
     button.spawn_child(Node{}, Text{std::move(label), 22, colours::text});
     return button.id();
 }
@@ -46,15 +46,15 @@ Entity spawn_action_button(Commands& commands, Entity parent, std::string label,
 Entity spawn_text_field(Commands& commands, Entity parent, std::string placeholder, std::size_t max_len,
                         TextFieldKind kind) {
     Node node;
-    node.width = Length::px(300);
-    node.height = Length::px(40);
-    node.padding = Insets::axes(10, 0);
-    node.border = Insets::all(2);
+    node.width = Val::px(300);
+    node.height = Val::px(40);
+    node.padding = Edges::axes(Val::px(10), Val::px(0));
+    node.border = Edges::all(Val::px(2));
     node.align_items = Align::Center;
     Text label{placeholder, 18, colours::field_placeholder};
     EntityCommands field = commands.entity(parent).spawn_child(
         std::move(node), Interaction::None, TextField{{}, std::move(placeholder), max_len, kind},
-        BorderColor{colours::transparent}, BorderRadius{4}, BackgroundColor{colours::field_background});
+        BorderColor{colours::transparent}, BorderRadius::all(4), BackgroundColor{colours::field_background});
     field.spawn_child(Node{}, std::move(label), TextFieldLabel{});
     return field.id();
 }
@@ -116,7 +116,7 @@ void text_field_system(
     fields.each([&](Entity e, TextField& field, const Interaction&, Mut<BorderColor> border,
                     const Children* children) {
         const bool has_focus = focused == e;
-        border.set_if_neq(BorderColor{has_focus ? colours::focused_border : colours::transparent});
+        set_color_if_neq(border, has_focus ? colours::focused_border : colours::transparent);
         if (children == nullptr) {
             return;
         }
@@ -124,9 +124,9 @@ void text_field_system(
         for (Entity child : children->entities) {
             if (auto label = labels.get(child)) {
                 Mut<Text>& text = std::get<0>(*label);
-                if (text.get().value != shown.text || !(text.get().colour == shown.colour)) {
-                    text->value = shown.text;
-                    text->colour = shown.colour;
+                if (text.get().text != shown.text || !(text.get().color == shown.colour)) {
+                    text->text = shown.text;
+                    text->color = shown.colour;
                 }
             }
         }
@@ -152,8 +152,8 @@ void button_hover_system(
 
 void update_notice(Query<Mut<Text>, With<NoticeText>> notices, Res<Session> session) {
     notices.each([&](Mut<Text> text) {
-        if (text.get().value != session->status) {
-            text->value = session->status;
+        if (text.get().text != session->status) {
+            text->text = session->status;
         }
     });
 }
