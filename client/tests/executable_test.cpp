@@ -97,11 +97,12 @@ TEST_F(Executable, AutomaticLoginAgainstTheScriptedServer) {
     }
     namespace script = velmora::script;
     using SM = proto::ServerMessage;
-    // ConnectOk { "0.19.0", true }; the client's CreateAccount and Login { "ann", "pw-9x" } and
-    // SelectCharacter { "Hero" }.
+    // ConnectOk { "0.19.0", true }; the client's CreateAccount and Login { "ann", "pw-9x" }, the
+    // character screen's ListCharacters on entry, and SelectCharacter { "Hero" }.
     const auto connect_ok = script::bytes({0, 0, 0, 9, 0, 6, '0', '.', '1', '9', '.', '0', 1});
     const auto create_account = script::bytes({0, 0, 0, 11, 1, 3, 'a', 'n', 'n', 5, 'p', 'w', '-', '9', 'x'});
     const auto login = script::bytes({0, 0, 0, 11, 0, 3, 'a', 'n', 'n', 5, 'p', 'w', '-', '9', 'x'});
+    const auto list_characters = script::bytes({0, 0, 0, 1, 6});
     const auto select_hero = script::bytes({0, 0, 0, 6, 8, 4, 'H', 'e', 'r', 'o'});
     script::ServerOptions options;
     options.deadline = std::chrono::milliseconds(60000);
@@ -112,6 +113,7 @@ TEST_F(Executable, AutomaticLoginAgainstTheScriptedServer) {
             script::Expect{login},
             script::send(SM::CreateAccountFail{"Account exists"}),
             script::send(SM::LoginOk{{proto::CharacterSummary{"Hero", "Warrior", 3, {}}}, false, 3}),
+            script::Expect{list_characters},
             script::Expect{select_hero},
             script::send(SM::CharacterSelected{}),
         },
@@ -131,8 +133,8 @@ TEST_F(Executable, AutomaticLoginAgainstTheScriptedServer) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(report.passed) << report.failure;
     EXPECT_TRUE(report.client_closed);
-    // Quitting on the timer sends no Logout: the three messages are all the server got.
-    EXPECT_EQ(report.messages().size(), 3u);
+    // Quitting on the timer sends no Logout: the four messages are all the server got.
+    EXPECT_EQ(report.messages().size(), 4u);
 
     const std::string log = crash_log();
     EXPECT_THAT(log, StartsWith("VelmoraGame client build C121S57 starting\n"));
