@@ -204,6 +204,7 @@ TEST_F(MenusFlow, IntroJoinLoginCharactersCreateCharactersGame) {
     ASSERT_TRUE(wait_for([&](const Capture& c) { return !find_regions(c, kSelected, 3, 390, 40).empty(); }))
         << "selected row";
     keep("characters.png");
+    EXPECT_EQ(find_regions(shot, kField, 3, 270, 270).size(), 1u) << "the preview frame beside the list";
     row = buttons(shot, 170, 48);
     ASSERT_TRUE(click_at(row[0].centre_x(), row[0].centre_y())); // Join Server
 
