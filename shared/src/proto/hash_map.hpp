@@ -47,8 +47,8 @@ class HashMap {
     // Room for `count` entries without reallocating the entries or rebuilding the index.
     void reserve(std::size_t count) {
         entries_.reserve(count);
-        if (count > kLinearLimit && index_.size() < count * 4) {
-            rebuild_index(std::bit_ceil(count * 4));
+        if (count > kLinearLimit && index_.size() < count * 2) {
+            rebuild_index(std::bit_ceil(count * 2));
         }
     }
 
@@ -89,19 +89,15 @@ class HashMap {
     void discard_pending() { entries_.pop_back(); }
     [[nodiscard]] bool commit_pending() {
         const std::size_t last = entries_.size() - 1;
-        std::size_t probes = 0;
-        const std::size_t earlier = position_among(entries_[last].first, last, &probes);
-        if (probes > kMaxProbes) {
-            entries_.pop_back();
-            return false;
-        }
-        if (earlier != last) {
-            entries_[earlier].second = std::move(entries_[last].second);
-            entries_.pop_back();
+        if (index_.empty() && last < kLinearLimit) {
+            // A small map stays unindexed: a linear search is all it takes.
+            const std::size_t earlier = linear_position(entries_[last].first, last);
+            if (earlier != last) {
+                merge_last_into(earlier);
+            }
             return true;
         }
-        index_new_entry();
-        return true;
+        return commit_indexed(last);
     }
 
     // Order-insensitive: equal when both hold the same keys with equal values.
@@ -125,17 +121,20 @@ class HashMap {
     template <class Key>
     static std::uint64_t hash_of(const Key& key) {
         if constexpr (std::is_integral_v<K>) {
-            // Finalizer of a 64-bit mixer: spreads consecutive numbers over the whole table.
-            std::uint64_t x = static_cast<std::uint64_t>(static_cast<K>(key));
-            x ^= x >> 33;
-            x *= 0xff51afd7ed558ccdULL;
-            x ^= x >> 33;
-            x *= 0xc4ceb9fe1a85ec53ULL;
-            x ^= x >> 33;
-            return x;
+            return mix(static_cast<std::uint64_t>(static_cast<K>(key)));
         } else {
             return std::hash<std::string_view>{}(std::string_view(key));
         }
+    }
+
+    // Finalizer of a 64-bit mixer: spreads nearby values over the whole table.
+    static std::uint64_t mix(std::uint64_t x) noexcept {
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        x *= 0xc4ceb9fe1a85ec53ULL;
+        x ^= x >> 33;
+        return x;
     }
 
     template <class Key>
@@ -157,12 +156,7 @@ class HashMap {
     template <class Key>
     std::size_t position_among(const Key& key, std::size_t count, std::size_t* probes = nullptr) const {
         if (index_.empty()) {
-            for (std::size_t i = 0; i < count; ++i) {
-                if (same_key(entries_[i].first, key)) {
-                    return i;
-                }
-            }
-            return count;
+            return linear_position(key, count);
         }
         const std::size_t mask = index_.size() - 1;
         for (std::size_t slot = hash_of(key) & mask;; slot = (slot + 1) & mask) {
@@ -179,14 +173,70 @@ class HashMap {
         }
     }
 
+    // commit_pending() for a map that has, or is about to get, an index.
+    [[nodiscard, gnu::noinline]] bool commit_indexed(std::size_t last) {
+        const K& key = entries_[last].first;
+        std::size_t earlier = last;
+        if (!index_.empty() && last * 2 < index_.size()) {
+            // The index has room: the probe that finds no earlier entry ends on the slot for this one,
+            // so the key is hashed and probed once.
+            const std::size_t mask = index_.size() - 1;
+            std::size_t slot = hash_of(key) & mask;
+            for (std::size_t probes = 1;; ++probes, slot = (slot + 1) & mask) {
+                if (probes > kMaxProbes) {
+                    entries_.pop_back();
+                    return false;
+                }
+                const std::uint32_t stored = index_[slot];
+                if (stored == kEmptySlot) {
+                    index_[slot] = static_cast<std::uint32_t>(last + 1);
+                    return true;
+                }
+                if (same_key(entries_[stored - 1].first, key)) {
+                    earlier = stored - 1;
+                    break;
+                }
+            }
+        } else {
+            std::size_t probes = 0;
+            earlier = position_among(key, last, &probes);
+            if (probes > kMaxProbes) {
+                entries_.pop_back();
+                return false;
+            }
+        }
+        if (earlier != last) {
+            merge_last_into(earlier);
+            return true;
+        }
+        index_new_entry();
+        return true;
+    }
+
+    // A key sent again keeps its first position and takes the later value.
+    void merge_last_into(std::size_t earlier) {
+        entries_[earlier].second = std::move(entries_.back().second);
+        entries_.pop_back();
+    }
+
+    template <class Key>
+    std::size_t linear_position(const Key& key, std::size_t count) const {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (same_key(entries_[i].first, key)) {
+                return i;
+            }
+        }
+        return count;
+    }
+
     void index_new_entry() {
         const std::size_t count = entries_.size();
         if (count <= kLinearLimit && index_.empty()) {
             return;
         }
-        // At most a quarter of the slots in use keeps probe runs short.
-        if (count * 4 > index_.size()) {
-            rebuild_index(std::bit_ceil(count * 8));
+        // At most half of the slots in use keeps probe runs short.
+        if (count * 2 > index_.size()) {
+            rebuild_index(std::bit_ceil(count * 4));
             return;
         }
         place(count - 1);

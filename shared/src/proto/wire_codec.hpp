@@ -49,9 +49,12 @@ struct IsPair : std::false_type {};
 template <class A, class B>
 struct IsPair<std::pair<A, B>> : std::true_type {};
 
+// Entries worth reserving for a declared count: every entry takes at least one byte, so no more than
+// the payload has left, and never more than kMaxReserveBytes.
 template <class T>
-std::size_t reserve_bound(std::uint64_t declared) {
-    return static_cast<std::size_t>(std::min<std::uint64_t>(declared, kMaxReserveBytes / sizeof(T)));
+std::size_t reserve_bound(std::uint64_t declared, std::size_t remaining) {
+    const std::uint64_t present = std::min<std::uint64_t>(declared, remaining);
+    return static_cast<std::size_t>(std::min<std::uint64_t>(present, kMaxReserveBytes / sizeof(T)));
 }
 
 } // namespace wire_detail
@@ -131,7 +134,7 @@ template <class T>
             return false;
         }
         out.clear();
-        out.reserve(reserve_bound<typename T::value_type>(count));
+        out.reserve(reserve_bound<typename T::value_type>(count, in.remaining()));
         for (std::uint64_t i = 0; i < count; ++i) {
             if (i == kMaxCollectionEntries) {
                 return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
@@ -147,7 +150,7 @@ template <class T>
             return false;
         }
         out.clear();
-        out.reserve(reserve_bound<typename T::value_type>(count));
+        out.reserve(reserve_bound<typename T::value_type>(count, in.remaining()));
         for (std::uint64_t i = 0; i < count; ++i) {
             if (i == kMaxCollectionEntries) {
                 return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));

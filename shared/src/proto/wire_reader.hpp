@@ -188,9 +188,12 @@ class Reader {
     [[nodiscard]] VELMORA_HOT_INLINE bool all_ascii(std::size_t count) const noexcept {
         constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
         const std::uint8_t* p = cur_;
-        if (count <= 8 && remaining() >= 8) {
-            const std::uint64_t mask = count == 8 ? ~0ULL : (1ULL << (8 * count)) - 1;
-            return (word_at(p) & mask & kHighBits) == 0;
+        if (count <= 16 && remaining() >= 16) {
+            // Byte i of the mask words is 0xFF exactly when i < count.
+            const std::uint8_t* mask = kTextMask + 16 - count;
+            const std::uint64_t low = word_at(p) & word_at(mask);
+            const std::uint64_t high = word_at(p + 8) & word_at(mask + 8);
+            return ((low | high) & kHighBits) == 0;
         }
         if (count >= 8) {
             std::uint64_t seen = word_at(p + count - 8);
@@ -205,6 +208,10 @@ class Reader {
         }
         return (seen & kHighBits) == 0;
     }
+
+    static constexpr std::uint8_t kTextMask[32] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    };
 
     // Texts that fit the small-string buffer of the standard library.
     static constexpr std::size_t kShortText = 16;
