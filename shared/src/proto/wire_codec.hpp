@@ -97,6 +97,7 @@ requires kIsScalar<T>
     }
 }
 
+// Reads one field or element; numbers, texts and plain records are read in line.
 struct ReadVisitor {
     Reader& in;
     template <class T>
@@ -105,6 +106,11 @@ struct ReadVisitor {
             return read_scalar(in, field);
         } else if constexpr (std::is_same_v<T, std::string>) {
             return in.text(field);
+        } else if constexpr (std::is_trivially_copyable_v<T> &&
+                             requires(ReadVisitor & v) { fields(v, field); }) {
+            // Records of numbers only, such as positions: a handful of instructions, not worth a call.
+            ReadVisitor visit{in};
+            return fields(visit, field);
         } else {
             return read_value(in, field);
         }
@@ -127,7 +133,7 @@ template <class T>
             out.reset();
             return true;
         }
-        return read_value(in, out.emplace());
+        return ReadVisitor{in}(out.emplace());
     } else if constexpr (IsVector<T>::value) {
         std::uint64_t count = 0;
         if (!in.length(count)) {
@@ -139,7 +145,7 @@ template <class T>
             if (i == kMaxCollectionEntries) {
                 return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
             }
-            if (!read_value(in, out.emplace_back())) {
+            if (!ReadVisitor{in}(out.emplace_back())) {
                 return false;
             }
         }
@@ -156,7 +162,8 @@ template <class T>
                 return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
             }
             auto& entry = out.append_pending();
-            if (!read_value(in, entry.first) || !read_value(in, entry.second)) {
+            ReadVisitor visit{in};
+            if (!visit(entry.first) || !visit(entry.second)) {
                 out.discard_pending();
                 return false;
             }
@@ -166,7 +173,8 @@ template <class T>
         }
         return true;
     } else if constexpr (IsPair<T>::value) {
-        return read_value(in, out.first) && read_value(in, out.second);
+        ReadVisitor visit{in};
+        return visit(out.first) && visit(out.second);
     } else {
         ReadVisitor visit{in};
         return fields(visit, out);
