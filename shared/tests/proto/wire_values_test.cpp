@@ -203,6 +203,18 @@ TEST(WireValues, FalseListCountFailsOnTheDataNotOnAReservation) {
     EXPECT_EQ(decode(hex("FD FF FF FF FF FF FF FF FF 00"), map), "UnexpectedEnd { additional: 1 }");
 }
 
+TEST(WireValues, ReservationFollowsTheBytesPresentNotTheDeclaredCount) {
+    // 200 elements declared, three one-byte elements present: room for more than twice the present
+    // elements would come from the count alone.
+    std::vector<std::uint32_t> flags;
+    EXPECT_EQ(decode(hex("C8 01 00 01"), flags), "UnexpectedEnd { additional: 1 }");
+    EXPECT_LE(flags.capacity(), 6u);
+
+    std::vector<ChatEntry> chat;
+    EXPECT_EQ(decode(hex("FC 00 00 01 00 00"), chat), "UnexpectedEnd { additional: 1 }");
+    EXPECT_LE(chat.capacity(), 2u);
+}
+
 TEST(WireValues, ListsAndMapsAreCappedAtTheEntryLimit) {
     std::vector<std::uint8_t> at_limit = hex("FC 00 00 01 00"); // 65,536 entries
     at_limit.resize(at_limit.size() + kMaxCollectionEntries, 0x00);
@@ -273,6 +285,33 @@ TEST(WireValues, RepeatedMapKeyKeepsTheLaterValue) {
     EXPECT_EQ(decode(hex("02 01 6B 01 61 01 6B 01 62"), map), "");
     ASSERT_EQ(map.size(), 1u);
     EXPECT_EQ(map.find("k")->second, "b");
+}
+
+TEST(WireValues, RepeatedMapKeyKeepsItsPlaceInSmallAndIndexedMaps) {
+    // Sizes on both sides of the point where a map starts to keep an index.
+    for (const std::uint32_t distinct : {2u, 16u, 17u, 40u, 300u}) {
+        std::vector<std::uint8_t> bytes;
+        Writer writer(bytes);
+        writer.length(distinct + 2);
+        for (std::uint32_t i = 0; i < distinct; ++i) {
+            writer.u32(i * 7919u);
+            writer.u32(i);
+        }
+        writer.u32(0); // the first key again
+        writer.u32(1000);
+        writer.u32((distinct - 1) * 7919u); // the last key again
+        writer.u32(2000);
+        HashMap<std::uint32_t, std::uint32_t> map;
+        ASSERT_EQ(decode(bytes, map), "") << distinct;
+        ASSERT_EQ(map.size(), distinct);
+        EXPECT_EQ(map.begin()->first, 0u);
+        EXPECT_EQ(map.begin()->second, 1000u);
+        EXPECT_EQ(map.find((distinct - 1) * 7919u)->second, 2000u);
+        for (std::uint32_t i = 1; i + 1 < distinct; ++i) {
+            ASSERT_NE(map.find(i * 7919u), map.end()) << distinct;
+            EXPECT_EQ(map.find(i * 7919u)->second, i);
+        }
+    }
 }
 
 } // namespace
