@@ -1,16 +1,14 @@
 #pragma once
 
+#include "process_end.hpp"
+
 #include <functional>
 #include <string>
 
 namespace velmora::client::testing {
 
 // How a forked child ended, and what it wrote on its standard error stream.
-struct ChildResult {
-    bool exited = false;
-    int exit_code = -1;
-    bool signaled = false;
-    int signal = 0;
+struct ChildResult : ProcessEnd {
     std::string err;
 };
 

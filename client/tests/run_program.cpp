@@ -51,10 +51,7 @@ ProgramResult run_program(const std::filesystem::path& program, const std::files
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    result.exited = WIFEXITED(status);
-    result.exit_code = result.exited ? WEXITSTATUS(status) : -1;
-    result.signaled = WIFSIGNALED(status);
-    result.signal = result.signaled ? WTERMSIG(status) : 0;
+    result.set_from_wait_status(status);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "process_end.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -7,11 +9,8 @@
 
 namespace velmora::client::testing {
 
-struct ProgramResult {
-    bool exited = false;
-    int exit_code = -1;
-    bool signaled = false;
-    int signal = 0;
+// How the program ended; `timed_out` when it was killed at its time limit.
+struct ProgramResult : ProcessEnd {
     bool timed_out = false;
 };
 
