@@ -2,9 +2,7 @@
 #include "dev.hpp"
 #include "dev_autologin.hpp"
 #include "support/client_app.hpp"
-#include "support/net_helpers.hpp"
-
-#include <velmora/script_server/script_server.hpp>
+#include "support/scripted_server.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,7 +18,8 @@ namespace {
 
 using SM = proto::ServerMessage;
 using testing::ClientApp;
-using testing::keep_going_until;
+using testing::kConnectOk;
+using testing::serve;
 namespace script = velmora::script;
 
 EnvLookup env_of(std::map<std::string, std::string> vars) {
@@ -30,8 +29,6 @@ EnvLookup env_of(std::map<std::string, std::string> vars) {
     };
 }
 
-// ConnectOk { protocol_version: "0.19.0", account_creation_open: true }.
-const script::Bytes kConnectOk = script::bytes({0, 0, 0, 9, 0, 6, '0', '.', '1', '9', '.', '0', 1});
 // CreateAccount { "ann", "s3cr3t-pass" } and Login { "ann", "s3cr3t-pass" }.
 const script::Bytes kCreateAccount = script::bytes(
     {0, 0, 0, 17, 1, 3, 'a', 'n', 'n', 11, 's', '3', 'c', 'r', '3', 't', '-', 'p', 'a', 's', 's'});
@@ -42,12 +39,6 @@ const script::Bytes kCreateProf =
     script::bytes({0, 0, 0, 14, 7, 4, 'P', 'r', 'o', 'f', 7, 'W', 'a', 'r', 'r', 'i', 'o', 'r'});
 const script::Bytes kSelectProf = script::bytes({0, 0, 0, 6, 8, 4, 'P', 'r', 'o', 'f'});
 const script::Bytes kSelectHero = script::bytes({0, 0, 0, 6, 8, 4, 'H', 'e', 'r', 'o'});
-
-std::unique_ptr<script::ScriptServer> serve(script::Script steps) {
-    auto server = script::ScriptServer::start(std::move(steps));
-    EXPECT_TRUE(server) << server.error();
-    return std::move(server.value());
-}
 
 // Every log record of the test, from every logger.
 class LogCapture {
@@ -75,9 +66,6 @@ class AutoLoginFlow : public ::testing::Test {
     void start(std::map<std::string, std::string> vars) {
         client.app.add_plugins(DevPlugin{env_of(std::move(vars))});
     }
-    bool run_until(const std::function<bool()>& done) {
-        return keep_going_until([&] { client.app.update(); }, done);
-    }
     ClientApp client;
 };
 
@@ -97,7 +85,7 @@ TEST_F(AutoLoginFlow, CreatesTheAccountLogsInCreatesProfAndEntersTheWorld) {
         script::send(SM::CharacterSelected{}),
     });
     start({{"VELMORA_AUTOLOGIN", "ann:s3cr3t-pass"}, {"VELMORA_ADDR", server->address()}});
-    ASSERT_TRUE(run_until([&] { return client.state() == AppState::Game; }))
+    ASSERT_TRUE(client.update_until([&] { return client.state() == AppState::Game; }))
         << "stuck in state " << static_cast<int>(client.state());
     const auto report = server->finish();
     EXPECT_TRUE(report.passed) << report.failure;
@@ -124,7 +112,7 @@ TEST_F(AutoLoginFlow, SelectsTheNamedCharacterWithoutCreatingOne) {
         script::send(SM::CharacterSelected{}),
     });
     start({{"VELMORA_AUTOLOGIN", "ann:s3cr3t-pass:Hero"}, {"VELMORA_ADDR", server->address()}});
-    ASSERT_TRUE(run_until([&] { return client.state() == AppState::Game; }));
+    ASSERT_TRUE(client.update_until([&] { return client.state() == AppState::Game; }));
     EXPECT_TRUE(server->finish().passed);
     EXPECT_EQ(client.session().selected, std::optional<std::size_t>(1));
     EXPECT_FALSE(client.res<AutoLogin>().create_sent);
@@ -138,7 +126,7 @@ TEST_F(AutoLoginFlow, FullAccountCreatesNothing) {
         script::send(SM::LoginOk{{}, false, 0}),
     });
     start({{"VELMORA_AUTOLOGIN", "ann:s3cr3t-pass"}, {"VELMORA_ADDR", server->address()}});
-    ASSERT_TRUE(run_until([&] { return client.state() == AppState::Characters; }));
+    ASSERT_TRUE(client.update_until([&] { return client.state() == AppState::Characters; }));
     for (int i = 0; i < 10; ++i) {
         client.app.update();
     }

@@ -1,6 +1,5 @@
 #include "support/net_helpers.hpp"
-
-#include <velmora/script_server/script_server.hpp>
+#include "support/scripted_server.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +12,24 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::closed_port;
+using testing::kLogout;
 using testing::loopback_endpoint;
 using testing::poll_until_connect_ends;
+using testing::serve;
 namespace script = velmora::script;
-
-const script::Bytes kLogout = script::bytes({0, 0, 0, 1, 38});
-
-std::unique_ptr<script::ScriptServer> serve(script::Script steps) {
-    auto server = script::ScriptServer::start(std::move(steps));
-    EXPECT_TRUE(server) << server.error();
-    return std::move(server.value());
-}
 
 std::string refused_text() {
     return std::string(std::strerror(ECONNREFUSED)) + " (os error 111)";
+}
+
+// Puts `net` in the state start_connect leaves it in, with the worker's end of the channel returned
+// to the test instead of a worker thread.
+ConnectChannel::Sender pretend_connecting(NetClient& net, std::chrono::steady_clock::time_point started) {
+    auto [sender, receiver] = ConnectChannel::make();
+    net.connecting = true;
+    net.connect_rx.emplace(std::move(receiver));
+    net.connect_started = started;
+    return std::move(sender);
 }
 
 TEST(NetConnect, ARefusedPortBecomesTheReason) {
@@ -61,11 +64,8 @@ TEST(NetConnect, TheWatchdogFiresOnlyAfterMoreThanTenSeconds) {
         SCOPED_TRACE(c.elapsed.count());
         auto server = serve({script::ExpectClosed{}});
         NetClient net;
-        auto [sender, receiver] = ConnectChannel::make();
-        net.connecting = true;
-        net.connect_rx.emplace(std::move(receiver));
         const auto started = std::chrono::steady_clock::now();
-        net.connect_started = started;
+        auto sender = pretend_connecting(net, started);
         // The worker's connected socket is waiting when the poll runs; the watchdog still decides first.
         auto connected = connect_first({loopback_endpoint(server->port())});
         ASSERT_TRUE(connected);
@@ -90,11 +90,8 @@ TEST(NetConnect, TheWatchdogFiresOnlyAfterMoreThanTenSeconds) {
 
 TEST(NetConnect, AWorkerThatStillRunsIsGivenUpAfterTenSeconds) {
     NetClient net;
-    auto [sender, receiver] = ConnectChannel::make();
-    net.connecting = true;
-    net.connect_rx.emplace(std::move(receiver));
     const auto started = std::chrono::steady_clock::now();
-    net.connect_started = started;
+    auto sender = pretend_connecting(net, started);
     poll_net(net, started + 5s);
     EXPECT_TRUE(net.connecting);
     poll_net(net, started + 11s);
@@ -114,9 +111,7 @@ TEST(NetConnect, AConnectWithoutAWorkerResultEndsWithItsReason) {
     }
     {
         NetClient net;
-        auto [sender, receiver] = ConnectChannel::make();
-        net.connecting = true;
-        net.connect_rx.emplace(std::move(receiver));
+        auto sender = pretend_connecting(net, std::chrono::steady_clock::now());
         { auto gone = std::move(sender); } // the worker ended without a result
         poll_net(net, std::chrono::steady_clock::now());
         EXPECT_EQ(net.reason, "connect worker died");

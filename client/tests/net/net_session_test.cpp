@@ -1,10 +1,9 @@
 // The client against the scripted server on 127.0.0.1, with the app running headless.
 #include "support/client_app.hpp"
 #include "support/net_helpers.hpp"
+#include "support/scripted_server.hpp"
 
 #include "proto/server_writer.hpp"
-
-#include <velmora/script_server/script_server.hpp>
 
 #include <gtest/gtest.h>
 
@@ -13,32 +12,21 @@ namespace {
 
 using SM = proto::ServerMessage;
 using testing::ClientApp;
+using testing::kConnectOk;
 using testing::keep_going_until;
+using testing::kLogout;
+using testing::serve;
 namespace script = velmora::script;
 
-// ConnectOk { protocol_version: "0.19.0", account_creation_open: true }.
-const script::Bytes kConnectOk = script::bytes({0, 0, 0, 9, 0, 6, '0', '.', '1', '9', '.', '0', 1});
 // ClientMessage::Login { account_name: "alice", password: "secret" }.
 const script::Bytes kLoginAlice =
     script::bytes({0, 0, 0, 14, 0, 5, 'a', 'l', 'i', 'c', 'e', 6, 's', 'e', 'c', 'r', 'e', 't'});
-// ClientMessage::Logout.
-const script::Bytes kLogout = script::bytes({0, 0, 0, 1, 38});
-
-std::unique_ptr<script::ScriptServer> serve(script::Script steps, script::ServerOptions options = {}) {
-    auto server = script::ScriptServer::start(std::move(steps), options);
-    EXPECT_TRUE(server) << server.error();
-    return std::move(server.value());
-}
-
-bool run_until(ClientApp& client, const std::function<bool()>& done) {
-    return keep_going_until([&] { client.app.update(); }, done);
-}
 
 // Connects the way the join screen does and then shows the login screen.
 void connect_and_show_login(ClientApp& client, const script::ScriptServer& server) {
     client.go_to(AppState::JoinServer);
     start_connect(client.net(), server.address());
-    ASSERT_TRUE(run_until(client, [&] { return client.net().connected; }));
+    ASSERT_TRUE(client.update_until([&] { return client.net().connected; }));
     client.go_to(AppState::Login);
 }
 
@@ -56,11 +44,11 @@ TEST(NetSession, ConnectsChecksTheVersionLogsInAndReceivesTheCharacterList) {
     });
     ClientApp client;
     connect_and_show_login(client, *server);
-    ASSERT_TRUE(run_until(client, [&] { return client.session().status == "Connected."; }));
+    ASSERT_TRUE(client.update_until([&] { return client.session().status == "Connected."; }));
     EXPECT_TRUE(client.session().account_creation_open);
 
     ASSERT_TRUE(send_message(client.net(), proto::ClientMessage::Login{"alice", "secret"}));
-    ASSERT_TRUE(run_until(client, [&] { return client.session().characters.size() == 2; }));
+    ASSERT_TRUE(client.update_until([&] { return client.session().characters.size() == 2; }));
     EXPECT_EQ(client.state(), AppState::Characters);
     EXPECT_EQ(client.session().characters_rev, 2u);
     EXPECT_EQ(client.session().unlocked_classes, (std::vector<std::string>{"Warrior", "Priest"}));
@@ -77,7 +65,7 @@ TEST(NetSession, AnotherProtocolVersionSendsLogoutClosesAndIsReported) {
                          script::Expect{kLogout}, script::ExpectClosed{}});
     ClientApp client;
     connect_and_show_login(client, *server);
-    ASSERT_TRUE(run_until(client, [&] { return client.state() == AppState::JoinServer; }));
+    ASSERT_TRUE(client.update_until([&] { return client.state() == AppState::JoinServer; }));
     EXPECT_EQ(client.session().status,
               "Disconnected: Version mismatch (server 0.18.0, client 0.19.0) \u2014 update the client");
     EXPECT_FALSE(client.net().connected);
@@ -115,12 +103,12 @@ TEST(NetSession, AFinalRefusalBeforeTheServerClosesReachesTheStatusLine) {
         ClientApp client;
         client.go_to(AppState::Login);
         start_connect(client.net(), server->address());
-        ASSERT_TRUE(run_until(client, [&] { return client.net().connected || !client.net().connecting; }));
+        ASSERT_TRUE(client.update_until([&] { return client.net().connected || !client.net().connecting; }));
         if (c.log_in) {
-            ASSERT_TRUE(run_until(client, [&] { return client.session().status == "Connected."; }));
+            ASSERT_TRUE(client.update_until([&] { return client.session().status == "Connected."; }));
             ASSERT_TRUE(send_message(client.net(), proto::ClientMessage::Login{"alice", "secret"}));
         }
-        ASSERT_TRUE(run_until(client, [&] { return client.state() == AppState::JoinServer; }));
+        ASSERT_TRUE(client.update_until([&] { return client.state() == AppState::JoinServer; }));
         EXPECT_EQ(client.session().status, c.status);
         EXPECT_FALSE(client.net().connected);
         const script::Report report = server->finish();

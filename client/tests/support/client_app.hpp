@@ -4,6 +4,7 @@
 #include "net.hpp"
 #include "net_plugin.hpp"
 #include "state.hpp"
+#include "support/net_helpers.hpp"
 
 #include <velmora/app/app.hpp>
 
@@ -33,6 +34,10 @@ class ClientApp {
     void go_to(AppState target) {
         res<NextState<AppState>>().set(target);
         app.update();
+    }
+    // Runs frames until `done` holds or the helpers' time limit has passed; true when it held.
+    bool update_until(const std::function<bool()>& done) {
+        return keep_going_until([&] { app.update(); }, done);
     }
     // Queues messages as if the network had just decoded them and runs one frame.
     void deliver(std::vector<proto::ServerMessage> messages) {
