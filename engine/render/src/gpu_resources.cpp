@@ -1,5 +1,6 @@
 #include "velmora/render/gpu_resources.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmora::render {
@@ -39,7 +40,15 @@ Result<GpuBuffer> create_buffer(GpuContext& ctx, VkDeviceSize size, VkBufferUsag
     return out;
 }
 
-void record_layout_change(VkCommandBuffer cmd, VkImage image, VkImageLayout from, VkImageLayout to) {
+uint32_t full_mip_levels(uint32_t width, uint32_t height) {
+    uint32_t levels = 1;
+    for (uint32_t side = std::max(width, height); side > 1; side /= 2)
+        ++levels;
+    return levels;
+}
+
+void record_layout_change(VkCommandBuffer cmd, VkImage image, VkImageLayout from, VkImageLayout to,
+                          const VkImageSubresourceRange& range) {
     auto b = vk_info<VkImageMemoryBarrier2>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2);
     b.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
     b.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
@@ -50,26 +59,68 @@ void record_layout_change(VkCommandBuffer cmd, VkImage image, VkImageLayout from
     b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     b.image = image;
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    b.subresourceRange = range;
     auto dep = vk_info<VkDependencyInfo>(VK_STRUCTURE_TYPE_DEPENDENCY_INFO);
     dep.imageMemoryBarrierCount = 1;
     dep.pImageMemoryBarriers = &b;
     vkCmdPipelineBarrier2(cmd, &dep);
 }
 
+Result<UniqueImageView> create_image_view(GpuContext& ctx, VkImage image, VkFormat format,
+                                          const VkImageSubresourceRange& range) {
+    auto info = vk_info<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+    info.image = image;
+    info.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    info.format = format;
+    info.subresourceRange = range;
+    VkImageView view = VK_NULL_HANDLE;
+    if (auto s = vk_check(vkCreateImageView(ctx.device(), &info, nullptr, &view), "vkCreateImageView"); !s)
+        return Error{s.error()};
+    return UniqueImageView(ctx.device(), view);
+}
+
 void GpuImage::transition(VkCommandBuffer cmd, VkImageLayout layout) {
-    record_layout_change(cmd, image_.get(), layout_, layout);
+    record_layout_change(cmd, image_.get(), layout_, layout, range());
     layout_ = layout;
+}
+
+void GpuImage::record_mip_chain(VkCommandBuffer cmd) {
+    VkImage image = image_.get();
+    const auto level_range = [&](uint32_t level) { return VkImageSubresourceRange{aspect_, level, 1, 0, 1}; };
+    auto w = static_cast<int32_t>(extent_.width);
+    auto h = static_cast<int32_t>(extent_.height);
+    for (uint32_t level = 1; level < levels_; ++level) {
+        record_layout_change(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                             VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, level_range(level - 1));
+        const int32_t next_w = std::max(1, w / 2);
+        const int32_t next_h = std::max(1, h / 2);
+        VkImageBlit blit{};
+        blit.srcSubresource = {aspect_, level - 1, 0, 1};
+        blit.srcOffsets[1] = {w, h, 1};
+        blit.dstSubresource = {aspect_, level, 0, 1};
+        blit.dstOffsets[1] = {next_w, next_h, 1};
+        vkCmdBlitImage(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, image,
+                       VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_LINEAR);
+        record_layout_change(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, level_range(level - 1));
+        w = next_w;
+        h = next_h;
+    }
+    record_layout_change(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, level_range(levels_ - 1));
+    layout_ = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
 }
 
 Result<GpuImage> create_image(GpuContext& ctx, const ImageDesc& desc) {
     if (desc.width == 0 || desc.height == 0 || desc.width > kMaxImageSide || desc.height > kMaxImageSide)
         return Error{"image size out of range"};
+    if (desc.mip_levels == 0 || desc.mip_levels > full_mip_levels(desc.width, desc.height))
+        return Error{"mip level count out of range"};
     auto info = vk_info<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
     info.imageType = VK_IMAGE_TYPE_2D;
     info.format = desc.format;
     info.extent = {desc.width, desc.height, 1};
-    info.mipLevels = 1;
+    info.mipLevels = desc.mip_levels;
     info.arrayLayers = 1;
     info.samples = VK_SAMPLE_COUNT_1_BIT;
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
@@ -84,6 +135,8 @@ Result<GpuImage> create_image(GpuContext& ctx, const ImageDesc& desc) {
     out.format_ = desc.format;
     out.extent_ = {desc.width, desc.height};
     out.usage_ = desc.usage;
+    out.aspect_ = desc.aspect;
+    out.levels_ = desc.mip_levels;
     VkMemoryRequirements req{};
     vkGetImageMemoryRequirements(ctx.device(), img, &req);
     auto mem = ctx.allocator().allocate(req, MemoryUse::DeviceLocal);
@@ -94,16 +147,10 @@ Result<GpuImage> create_image(GpuContext& ctx, const ImageDesc& desc) {
                           "vkBindImageMemory");
         !s)
         return Error{s.error()};
-
-    auto vinfo = vk_info<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
-    vinfo.image = img;
-    vinfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    vinfo.format = desc.format;
-    vinfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    VkImageView view = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateImageView(ctx.device(), &vinfo, nullptr, &view), "vkCreateImageView"); !s)
-        return Error{s.error()};
-    out.view_ = UniqueImageView(ctx.device(), view);
+    auto view = create_image_view(ctx, img, desc.format, out.range());
+    if (!view)
+        return Error{view.error()};
+    out.view_ = std::move(view.value());
     return out;
 }
 
@@ -135,6 +182,8 @@ Status upload_image(GpuContext& ctx, GpuImage& image, std::span<const uint8_t> p
         VkDeviceSize(image.extent().width) * image.extent().height * bytes_per_pixel(image.format());
     if (pixels.size() != size)
         return Error{"pixel data does not match the image size"};
+    if (image.mip_levels() > 1 && !(image.usage() & VK_IMAGE_USAGE_TRANSFER_SRC_BIT))
+        return Error{"an image with mip levels must be a transfer source"};
     auto staging = create_buffer(ctx, size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, MemoryUse::HostVisible);
     if (!staging)
         return Error{staging.error()};
@@ -146,7 +195,7 @@ Status upload_image(GpuContext& ctx, GpuImage& image, std::span<const uint8_t> p
         region.imageExtent = {image.extent().width, image.extent().height, 1};
         vkCmdCopyBufferToImage(cmd, staging->buffer.get(), image.image(),
                                VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
-        image.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        image.record_mip_chain(cmd);
     });
 }
 

@@ -124,16 +124,10 @@ Status Presenter::rebuild(VkExtent2D extent, PresentMode mode) {
     vkGetSwapchainImagesKHR(ctx_.device(), sc, &count, images_.data());
     layouts_.assign(count, VK_IMAGE_LAYOUT_UNDEFINED);
     for (VkImage img : images_) {
-        auto vinfo = vk_info<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
-        vinfo.image = img;
-        vinfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
-        vinfo.format = format_;
-        vinfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-        VkImageView view = VK_NULL_HANDLE;
-        if (auto s = vk_check(vkCreateImageView(ctx_.device(), &vinfo, nullptr, &view), "vkCreateImageView");
-            !s)
-            return s;
-        views_.emplace_back(ctx_.device(), view);
+        auto view = create_image_view(ctx_, img, format_, kColorLevel0);
+        if (!view)
+            return Error{view.error()};
+        views_.push_back(std::move(view.value()));
         auto sinfo = vk_info<VkSemaphoreCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO);
         VkSemaphore sem = VK_NULL_HANDLE;
         if (auto s = vk_check(vkCreateSemaphore(ctx_.device(), &sinfo, nullptr, &sem), "vkCreateSemaphore");

@@ -1,48 +1,34 @@
 #include "velmora/render/texture_store.hpp"
 
+#include "velmora/render/descriptors.hpp"
+
 namespace velmora::render {
 
 Result<std::unique_ptr<TextureStore>> TextureStore::create(GpuContext& ctx) {
     std::unique_ptr<TextureStore> store(new TextureStore(ctx));
-    VkDevice dev = ctx.device();
-
-    auto sinfo = vk_info<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
+    VkSamplerCreateInfo sinfo{};
     sinfo.magFilter = VK_FILTER_LINEAR;
     sinfo.minFilter = VK_FILTER_LINEAR;
     sinfo.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
     sinfo.addressModeU = sinfo.addressModeV = sinfo.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
     sinfo.maxLod = 0.0f;
-    VkSampler sampler = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateSampler(dev, &sinfo, nullptr, &sampler), "vkCreateSampler"); !s)
-        return Error{s.error()};
-    store->sampler_ = UniqueSampler(dev, sampler);
+    auto sampler = create_sampler(ctx, sinfo);
+    if (!sampler)
+        return Error{sampler.error()};
+    store->sampler_ = std::move(sampler.value());
 
-    VkDescriptorSetLayoutBinding binding{};
-    binding.binding = 0;
-    binding.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    binding.descriptorCount = 1;
-    binding.stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
-    auto linfo =
-        vk_info<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-    linfo.bindingCount = 1;
-    linfo.pBindings = &binding;
-    VkDescriptorSetLayout layout = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateDescriptorSetLayout(dev, &linfo, nullptr, &layout),
-                          "vkCreateDescriptorSetLayout");
-        !s)
-        return Error{s.error()};
-    store->set_layout_ = UniqueDescriptorSetLayout(dev, layout);
+    const VkDescriptorSetLayoutBinding binding{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
+                                               VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
+    auto layout = create_descriptor_set_layout(ctx, {&binding, 1});
+    if (!layout)
+        return Error{layout.error()};
+    store->set_layout_ = std::move(layout.value());
 
-    VkDescriptorPoolSize size{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kMaxImages};
-    auto pinfo = vk_info<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
-    pinfo.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
-    pinfo.maxSets = kMaxImages;
-    pinfo.poolSizeCount = 1;
-    pinfo.pPoolSizes = &size;
-    VkDescriptorPool pool = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateDescriptorPool(dev, &pinfo, nullptr, &pool), "vkCreateDescriptorPool"); !s)
-        return Error{s.error()};
-    store->pool_ = UniqueDescriptorPool(dev, pool);
+    const VkDescriptorPoolSize size{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kMaxImages};
+    auto pool = create_descriptor_pool(ctx, kMaxImages, {&size, 1});
+    if (!pool)
+        return Error{pool.error()};
+    store->pool_ = std::move(pool.value());
 
     const uint8_t white[4] = {255, 255, 255, 255};
     auto w = store->create_texture(1, 1, white);
@@ -65,16 +51,7 @@ size_t TextureStore::live_count() const {
 }
 
 void TextureStore::write_descriptor(uint32_t index) {
-    VkDescriptorImageInfo info{};
-    info.sampler = sampler_.get();
-    info.imageView = slots_[index].image->view();
-    info.imageLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    auto write = vk_info<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-    write.dstSet = slots_[index].set;
-    write.descriptorCount = 1;
-    write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    write.pImageInfo = &info;
-    vkUpdateDescriptorSets(ctx_.device(), 1, &write, 0, nullptr);
+    write_sampled_image(ctx_, slots_[index].set, 0, sampler_.get(), slots_[index].image->view());
 }
 
 Result<ImageHandle> TextureStore::add(GpuImage image) {
@@ -89,17 +66,12 @@ Result<ImageHandle> TextureStore::add(GpuImage image) {
         slots_.emplace_back();
     }
     Slot& slot = slots_[index];
-    VkDescriptorSetLayout layout = set_layout_.get();
-    auto ainfo = vk_info<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
-    ainfo.descriptorPool = pool_.get();
-    ainfo.descriptorSetCount = 1;
-    ainfo.pSetLayouts = &layout;
-    if (auto s =
-            vk_check(vkAllocateDescriptorSets(ctx_.device(), &ainfo, &slot.set), "vkAllocateDescriptorSets");
-        !s) {
+    auto set = allocate_descriptor_set(ctx_, pool_.get(), set_layout_.get());
+    if (!set) {
         free_slots_.push_back(index);
-        return Error{s.error()};
+        return Error{set.error()};
     }
+    slot.set = set.value();
     slot.image = std::move(image);
     slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
     write_descriptor(index);

@@ -1,5 +1,7 @@
 #include "velmora/render/ui_renderer.hpp"
 
+#include "velmora/render/pipeline.hpp"
+
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -25,40 +27,24 @@ bool is_srgb(VkFormat f) {
            f == VK_FORMAT_A8B8G8R8_SRGB_PACK32;
 }
 
-Result<UniqueShaderModule> make_module(VkDevice dev, const uint32_t* code, size_t bytes) {
-    auto info = vk_info<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
-    info.codeSize = bytes;
-    info.pCode = code;
-    VkShaderModule m = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateShaderModule(dev, &info, nullptr, &m), "vkCreateShaderModule"); !s)
-        return Error{s.error()};
-    return UniqueShaderModule(dev, m);
-}
-
 } // namespace
 
 Result<std::unique_ptr<UiRenderer>> UiRenderer::create(GpuContext& ctx, TextureStore& textures) {
     std::unique_ptr<UiRenderer> ui(new UiRenderer(ctx, textures));
-    VkDevice dev = ctx.device();
-    auto v = make_module(dev, kVertSpv, sizeof(kVertSpv));
-    auto f = make_module(dev, kFragSpv, sizeof(kFragSpv));
+    auto v = create_shader_module(ctx, kVertSpv);
+    auto f = create_shader_module(ctx, kFragSpv);
     if (!v || !f)
         return Error{"cannot load the UI shaders"};
     ui->vert_ = std::move(v.value());
     ui->frag_ = std::move(f.value());
 
-    VkPushConstantRange range{VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(Push)};
-    VkDescriptorSetLayout set_layout = textures.layout();
-    auto linfo = vk_info<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
-    linfo.setLayoutCount = 1;
-    linfo.pSetLayouts = &set_layout;
-    linfo.pushConstantRangeCount = 1;
-    linfo.pPushConstantRanges = &range;
-    VkPipelineLayout layout = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreatePipelineLayout(dev, &linfo, nullptr, &layout), "vkCreatePipelineLayout");
-        !s)
-        return Error{s.error()};
-    ui->layout_ = UniquePipelineLayout(dev, layout);
+    const VkPushConstantRange range{VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                                    sizeof(Push)};
+    const VkDescriptorSetLayout set_layout = textures.layout();
+    auto layout = create_pipeline_layout(ctx, {&set_layout, 1}, {&range, 1});
+    if (!layout)
+        return Error{layout.error()};
+    ui->layout_ = std::move(layout.value());
     return ui;
 }
 
@@ -66,17 +52,7 @@ Result<VkPipeline> UiRenderer::pipeline_for(VkFormat format) {
     if (auto it = pipelines_.find(format); it != pipelines_.end())
         return it->second.get();
 
-    VkPipelineShaderStageCreateInfo stages[2]{};
-    stages[0] = vk_info<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
-    stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
-    stages[0].module = vert_.get();
-    stages[0].pName = "main";
-    stages[1] = vk_info<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
-    stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
-    stages[1].module = frag_.get();
-    stages[1].pName = "main";
-
-    VkVertexInputBindingDescription binding{0, sizeof(UiQuad), VK_VERTEX_INPUT_RATE_INSTANCE};
+    const VkVertexInputBindingDescription binding{0, sizeof(UiQuad), VK_VERTEX_INPUT_RATE_INSTANCE};
     VkVertexInputAttributeDescription attrs[8];
     const uint32_t offsets[7] = {offsetof(UiQuad, rect),         offsetof(UiQuad, color),
                                  offsetof(UiQuad, border_color), offsetof(UiQuad, radii),
@@ -85,69 +61,19 @@ Result<VkPipeline> UiRenderer::pipeline_for(VkFormat format) {
     for (uint32_t i = 0; i < 7; ++i)
         attrs[i] = {i, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsets[i]};
     attrs[7] = {7, 0, VK_FORMAT_R32_UINT, static_cast<uint32_t>(offsetof(UiQuad, kind))};
-    auto vin = vk_info<VkPipelineVertexInputStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
-    vin.vertexBindingDescriptionCount = 1;
-    vin.pVertexBindingDescriptions = &binding;
-    vin.vertexAttributeDescriptionCount = 8;
-    vin.pVertexAttributeDescriptions = attrs;
 
-    auto ia = vk_info<VkPipelineInputAssemblyStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
-    ia.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
-    auto vp =
-        vk_info<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
-    vp.viewportCount = 1;
-    vp.scissorCount = 1;
-    auto rs = vk_info<VkPipelineRasterizationStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
-    rs.polygonMode = VK_POLYGON_MODE_FILL;
-    rs.cullMode = VK_CULL_MODE_NONE;
-    rs.lineWidth = 1.0f;
-    auto ms = vk_info<VkPipelineMultisampleStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
-    ms.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
-    VkPipelineColorBlendAttachmentState blend{};
-    blend.blendEnable = VK_TRUE;
-    blend.srcColorBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
-    blend.dstColorBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
-    blend.colorBlendOp = VK_BLEND_OP_ADD;
-    blend.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
-    blend.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
-    blend.alphaBlendOp = VK_BLEND_OP_ADD;
-    blend.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT |
-                           VK_COLOR_COMPONENT_A_BIT;
-    auto cb = vk_info<VkPipelineColorBlendStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
-    cb.attachmentCount = 1;
-    cb.pAttachments = &blend;
-    VkDynamicState dyn[2] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
-    auto ds = vk_info<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
-    ds.dynamicStateCount = 2;
-    ds.pDynamicStates = dyn;
-    auto rendering = vk_info<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachmentFormats = &format;
-
-    auto info = vk_info<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
-    info.pNext = &rendering;
-    info.stageCount = 2;
-    info.pStages = stages;
-    info.pVertexInputState = &vin;
-    info.pInputAssemblyState = &ia;
-    info.pViewportState = &vp;
-    info.pRasterizationState = &rs;
-    info.pMultisampleState = &ms;
-    info.pColorBlendState = &cb;
-    info.pDynamicState = &ds;
-    info.layout = layout_.get();
-    VkPipeline p = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateGraphicsPipelines(ctx_.device(), VK_NULL_HANDLE, 1, &info, nullptr, &p),
-                          "vkCreateGraphicsPipelines");
-        !s)
-        return Error{s.error()};
-    pipelines_.emplace(format, UniquePipeline(ctx_.device(), p));
-    return p;
+    GraphicsPipelineDesc desc;
+    desc.vertex = vert_.get();
+    desc.fragment = frag_.get();
+    desc.layout = layout_.get();
+    desc.bindings = {&binding, 1};
+    desc.attributes = attrs;
+    desc.color_format = format;
+    desc.blending = Blending::Alpha;
+    auto p = create_graphics_pipeline(ctx_, desc);
+    if (!p)
+        return Error{p.error()};
+    return pipelines_.emplace(format, std::move(p.value())).first->second.get();
 }
 
 Status UiRenderer::sync_atlas(const GlyphAtlas& atlas) {
@@ -226,10 +152,7 @@ Status UiRenderer::record(VkCommandBuffer cmd, uint32_t slot, const UiDrawList& 
     rinfo.pColorAttachments = &color;
     vkCmdBeginRendering(cmd, &rinfo);
 
-    VkViewport viewport{0, 0, float(target.extent.width), float(target.extent.height), 0, 1};
-    VkRect2D scissor{{0, 0}, target.extent};
-    vkCmdSetViewport(cmd, 0, 1, &viewport);
-    vkCmdSetScissor(cmd, 0, 1, &scissor);
+    set_full_viewport(cmd, target.extent);
     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.value());
     Push push{{float(target.extent.width), float(target.extent.height)}, is_srgb(target.format) ? 0u : 1u};
     vkCmdPushConstants(cmd, layout_.get(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,

@@ -63,6 +63,39 @@ TEST_F(GpuTest, RefusesBadImageSizesAndPixelCounts) {
     EXPECT_FALSE((*store)->create_texture(2, 2, short_data).ok());
 }
 
+TEST(MipLevels, FullChainEndsAtOnePixelOnTheLongerSide) {
+    struct Case {
+        uint32_t width, height, levels;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{2, 1, 2}, Case{3, 3, 2}, Case{4, 4, 3}, Case{256, 16, 9},
+                         Case{5, 300, 9}, Case{kMaxImageSide, 1, 14}})
+        EXPECT_EQ(full_mip_levels(c.width, c.height), c.levels) << c.width << " x " << c.height;
+}
+
+TEST_F(GpuTest, RefusesMipChainsItCannotBuild) {
+    ImageDesc desc;
+    desc.width = 4;
+    desc.height = 4;
+    for (const uint32_t levels : {0u, 4u}) {
+        desc.mip_levels = levels;
+        EXPECT_FALSE(create_image(*ctx, desc).ok()) << levels << " levels";
+    }
+    // Three levels fit a 4 x 4 image, but its levels are built by blits, which read from the image.
+    desc.mip_levels = 3;
+    auto image = create_image(*ctx, desc);
+    ASSERT_TRUE(image.ok()) << image.error();
+    EXPECT_EQ(image->mip_levels(), 3u);
+    const std::vector<uint8_t> rgba(4 * 4 * 4, 200);
+    EXPECT_FALSE(upload_image(*ctx, image.value(), rgba).ok());
+    EXPECT_EQ(image->layout(), VK_IMAGE_LAYOUT_UNDEFINED) << "nothing was recorded";
+
+    desc.usage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+    auto readable = create_image(*ctx, desc);
+    ASSERT_TRUE(readable.ok()) << readable.error();
+    ASSERT_TRUE(upload_image(*ctx, readable.value(), rgba).ok());
+    EXPECT_EQ(readable->layout(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+}
+
 TEST_F(GpuTest, StaleHandlesResolveToNothing) {
     auto store = TextureStore::create(*ctx);
     ASSERT_TRUE(store.ok());

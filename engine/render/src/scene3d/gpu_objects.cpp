@@ -1,74 +1,20 @@
 #include "gpu_objects.hpp"
 
+#include <velmora/render/descriptors.hpp>
+
+#include <algorithm>
 #include <cstring>
 
 namespace velmora::render::scene3d {
 
-Result<DepthImage> DepthImage::create(GpuContext& ctx, VkExtent2D extent, VkImageUsageFlags usage) {
-    if (extent.width == 0 || extent.height == 0 || extent.width > kMaxImageSide ||
-        extent.height > kMaxImageSide) {
-        return Error{"depth image size out of range"};
-    }
-    VkDevice dev = ctx.device();
-    auto info = vk_info<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = kDepthFormat;
-    info.extent = {extent.width, extent.height, 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | usage;
-    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    VkImage image = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateImage(dev, &info, nullptr, &image), "vkCreateImage"); !s) {
-        return Error{s.error()};
-    }
-    DepthImage out;
-    out.image_ = UniqueImage(dev, image);
-    VkMemoryRequirements req{};
-    vkGetImageMemoryRequirements(dev, image, &req);
-    auto mem = ctx.allocator().allocate(req, MemoryUse::DeviceLocal);
-    if (!mem) {
-        return Error{mem.error()};
-    }
-    out.memory_ = std::move(mem.value());
-    if (auto s = vk_check(vkBindImageMemory(dev, image, out.memory_.memory(), out.memory_.offset()),
-                          "vkBindImageMemory");
-        !s) {
-        return Error{s.error()};
-    }
-    auto vinfo = vk_info<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
-    vinfo.image = image;
-    vinfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    vinfo.format = kDepthFormat;
-    vinfo.subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
-    VkImageView view = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateImageView(dev, &vinfo, nullptr, &view), "vkCreateImageView"); !s) {
-        return Error{s.error()};
-    }
-    out.view_ = UniqueImageView(dev, view);
-    out.extent_ = extent;
-    return out;
-}
-
-void DepthImage::transition(VkCommandBuffer cmd, VkImageLayout layout) {
-    auto b = vk_info<VkImageMemoryBarrier2>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2);
-    b.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    b.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
-    b.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    b.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
-    b.oldLayout = layout_;
-    b.newLayout = layout;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = image_.get();
-    b.subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
-    auto dep = vk_info<VkDependencyInfo>(VK_STRUCTURE_TYPE_DEPENDENCY_INFO);
-    dep.imageMemoryBarrierCount = 1;
-    dep.pImageMemoryBarriers = &b;
-    vkCmdPipelineBarrier2(cmd, &dep);
-    layout_ = layout;
+Result<GpuImage> create_depth_image(GpuContext& ctx, VkExtent2D extent, VkImageUsageFlags extra_usage) {
+    ImageDesc desc;
+    desc.width = extent.width;
+    desc.height = extent.height;
+    desc.format = kDepthFormat;
+    desc.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | extra_usage;
+    desc.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
+    return create_image(ctx, desc);
 }
 
 namespace {
@@ -143,7 +89,7 @@ Result<UniqueSampler> create_sampler(GpuContext& ctx, const SamplerSettings& s) 
     const auto filter = [](FilterMode f) {
         return f == FilterMode::Linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST;
     };
-    auto info = vk_info<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
+    VkSamplerCreateInfo info{};
     info.magFilter = filter(s.mag_filter);
     info.minFilter = filter(s.min_filter);
     info.mipmapMode = s.mipmap_filter == FilterMode::Linear ? VK_SAMPLER_MIPMAP_MODE_LINEAR
@@ -153,123 +99,26 @@ Result<UniqueSampler> create_sampler(GpuContext& ctx, const SamplerSettings& s) 
     info.addressModeW = address(s.address_w);
     info.minLod = std::max(0.0f, s.lod_min);
     info.maxLod = std::max(info.minLod, s.lod_max);
-    VkSampler sampler = VK_NULL_HANDLE;
-    if (auto r = vk_check(vkCreateSampler(ctx.device(), &info, nullptr, &sampler), "vkCreateSampler"); !r) {
-        return Error{r.error()};
-    }
-    return UniqueSampler(ctx.device(), sampler);
+    return render::create_sampler(ctx, info);
 }
 
-namespace {
-
-void barrier(VkCommandBuffer cmd, VkImage image, std::uint32_t level, std::uint32_t count, VkImageLayout from,
-             VkImageLayout to) {
-    auto b = vk_info<VkImageMemoryBarrier2>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2);
-    b.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    b.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
-    b.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    b.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
-    b.oldLayout = from;
-    b.newLayout = to;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = image;
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, count, 0, 1};
-    auto dep = vk_info<VkDependencyInfo>(VK_STRUCTURE_TYPE_DEPENDENCY_INFO);
-    dep.imageMemoryBarrierCount = 1;
-    dep.pImageMemoryBarriers = &b;
-    vkCmdPipelineBarrier2(cmd, &dep);
-}
-
-} // namespace
-
-Result<TextureImage> upload_texture(GpuContext& ctx, const Image& image) {
+Result<GpuImage> upload_texture(GpuContext& ctx, const Image& image) {
     if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide ||
         image.height > kMaxImageSide || image.rgba8.size() != std::size_t{image.width} * image.height * 4) {
         return Error{"pixel count does not match the image size"};
     }
-    VkDevice dev = ctx.device();
-    const VkFormat format = image.settings.srgb ? VK_FORMAT_R8G8B8A8_SRGB : VK_FORMAT_R8G8B8A8_UNORM;
-    TextureImage out;
-    if (image.settings.mipmaps) {
-        for (std::uint32_t side = std::max(image.width, image.height); side > 1; side /= 2) {
-            ++out.levels;
-        }
-    }
-    auto info = vk_info<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = format;
-    info.extent = {image.width, image.height, 1};
-    info.mipLevels = out.levels;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage =
+    ImageDesc desc;
+    desc.width = image.width;
+    desc.height = image.height;
+    desc.format = image.settings.srgb ? VK_FORMAT_R8G8B8A8_SRGB : VK_FORMAT_R8G8B8A8_UNORM;
+    desc.usage =
         VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
-    VkImage vk_image = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateImage(dev, &info, nullptr, &vk_image), "vkCreateImage"); !s) {
-        return Error{s.error()};
+    desc.mip_levels = image.settings.mipmaps ? full_mip_levels(image.width, image.height) : 1;
+    auto out = create_image(ctx, desc);
+    if (!out) {
+        return out;
     }
-    out.image = UniqueImage(dev, vk_image);
-    VkMemoryRequirements req{};
-    vkGetImageMemoryRequirements(dev, vk_image, &req);
-    auto mem = ctx.allocator().allocate(req, MemoryUse::DeviceLocal);
-    if (!mem) {
-        return Error{mem.error()};
-    }
-    out.memory = std::move(mem.value());
-    if (auto s = vk_check(vkBindImageMemory(dev, vk_image, out.memory.memory(), out.memory.offset()),
-                          "vkBindImageMemory");
-        !s) {
-        return Error{s.error()};
-    }
-    auto vinfo = vk_info<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
-    vinfo.image = vk_image;
-    vinfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    vinfo.format = format;
-    vinfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, out.levels, 0, 1};
-    VkImageView view = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateImageView(dev, &vinfo, nullptr, &view), "vkCreateImageView"); !s) {
-        return Error{s.error()};
-    }
-    out.view = UniqueImageView(dev, view);
-
-    auto staging = host_buffer(ctx, image.rgba8.data(), image.rgba8.size(), VK_BUFFER_USAGE_TRANSFER_SRC_BIT);
-    if (!staging) {
-        return Error{staging.error()};
-    }
-    const std::uint32_t levels = out.levels;
-    auto s = ctx.submit_and_wait([&](VkCommandBuffer cmd) {
-        barrier(cmd, vk_image, 0, levels, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-        VkBufferImageCopy region{};
-        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        region.imageExtent = {image.width, image.height, 1};
-        vkCmdCopyBufferToImage(cmd, staging.value().buffer.get(), vk_image,
-                               VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
-        // Each level is the filtered half of the one above.
-        std::int32_t w = static_cast<std::int32_t>(image.width);
-        std::int32_t h = static_cast<std::int32_t>(image.height);
-        for (std::uint32_t level = 1; level < levels; ++level) {
-            barrier(cmd, vk_image, level - 1, 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                    VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
-            const std::int32_t nw = std::max(1, w / 2);
-            const std::int32_t nh = std::max(1, h / 2);
-            VkImageBlit blit{};
-            blit.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level - 1, 0, 1};
-            blit.srcOffsets[1] = {w, h, 1};
-            blit.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
-            blit.dstOffsets[1] = {nw, nh, 1};
-            vkCmdBlitImage(cmd, vk_image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, vk_image,
-                           VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_LINEAR);
-            barrier(cmd, vk_image, level - 1, 1, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-            w = nw;
-            h = nh;
-        }
-        barrier(cmd, vk_image, levels - 1, 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-    });
-    if (!s) {
+    if (auto s = upload_image(ctx, out.value(), image.rgba8); !s) {
         return Error{s.error()};
     }
     return out;

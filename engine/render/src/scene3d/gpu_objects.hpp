@@ -9,25 +9,11 @@
 
 namespace velmora::render::scene3d {
 
-// A depth image with its view, kept in one layout-tracked place.
-class DepthImage {
-  public:
-    [[nodiscard]] static Result<DepthImage> create(GpuContext& ctx, VkExtent2D extent,
-                                                   VkImageUsageFlags usage);
-    [[nodiscard]] VkImage image() const { return image_.get(); }
-    [[nodiscard]] VkImageView view() const { return view_.get(); }
-    [[nodiscard]] VkExtent2D extent() const { return extent_; }
-    void transition(VkCommandBuffer cmd, VkImageLayout layout);
-
-  private:
-    UniqueImage image_;
-    UniqueImageView view_;
-    Allocation memory_;
-    VkExtent2D extent_{};
-    VkImageLayout layout_ = VK_IMAGE_LAYOUT_UNDEFINED;
-};
-
 inline constexpr VkFormat kDepthFormat = VK_FORMAT_D32_SFLOAT;
+
+// A depth attachment of `extent`, also usable as `extra_usage` says (e.g. sampled for shadows).
+[[nodiscard]] Result<GpuImage> create_depth_image(GpuContext& ctx, VkExtent2D extent,
+                                                  VkImageUsageFlags extra_usage);
 
 // Interleaved vertex: position, normal, uv, colour.
 struct Vertex {
@@ -50,12 +36,6 @@ struct GpuMesh {
 [[nodiscard]] Result<UniqueSampler> create_sampler(GpuContext& ctx, const SamplerSettings& settings);
 
 // A sampled texture, with a full mip chain when its settings ask for one; ready for sampling.
-struct TextureImage {
-    UniqueImage image;
-    UniqueImageView view;
-    Allocation memory;
-    std::uint32_t levels = 1;
-};
-[[nodiscard]] Result<TextureImage> upload_texture(GpuContext& ctx, const Image& image);
+[[nodiscard]] Result<GpuImage> upload_texture(GpuContext& ctx, const Image& image);
 
 } // namespace velmora::render::scene3d

@@ -1,10 +1,9 @@
 #pragma once
-// Pipeline building for the 3D passes.
+// Pipelines of the 3D passes: the mesh vertex layout and the state each kind of pass needs.
 
-#include <velmora/render/gpu_context.hpp>
+#include <velmora/render/pipeline.hpp>
 
 #include <cstdint>
-#include <span>
 
 namespace velmora::render::scene3d {
 
@@ -20,6 +19,5 @@ struct PipelineDesc {
 
 // Cull mode is dynamic state; blending and depth writes follow `kind`.
 [[nodiscard]] Result<UniquePipeline> create_pipeline(GpuContext& ctx, const PipelineDesc& desc);
-[[nodiscard]] Result<UniqueShaderModule> create_module(GpuContext& ctx, std::span<const std::uint32_t> spirv);
 
 } // namespace velmora::render::scene3d

@@ -6,6 +6,7 @@
 
 #include <velmora/app/log.hpp>
 #include <velmora/app/time.hpp>
+#include <velmora/render/descriptors.hpp>
 #include <velmora/render/scene3d/camera.hpp>
 #include <velmora/render/scene3d/light.hpp>
 #include <velmora/render/scene3d/material.hpp>
@@ -61,6 +62,28 @@ VkCullModeFlags vk_cull(CullMode m) {
     }
 }
 
+// Starts rendering into the whole shadow map, cleared to the far plane.
+void begin_shadow_pass(VkCommandBuffer cmd, GpuImage& shadow_map) {
+    shadow_map.transition(cmd, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL);
+    auto depth = vk_info<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+    depth.imageView = shadow_map.view();
+    depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL;
+    depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    depth.clearValue.depthStencil = {1.0f, 0};
+    auto info = vk_info<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
+    info.renderArea = {{0, 0}, shadow_map.extent()};
+    info.layerCount = 1;
+    info.pDepthAttachment = &depth;
+    vkCmdBeginRendering(cmd, &info);
+}
+
+// Ends the shadow pass and leaves the map ready for the views to sample.
+void end_shadow_pass(VkCommandBuffer cmd, GpuImage& shadow_map) {
+    vkCmdEndRendering(cmd);
+    shadow_map.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+}
+
 StandardMaterial from_gltf(const GltfMaterial& m) {
     StandardMaterial s;
     s.base_color = m.base_color;
@@ -102,8 +125,8 @@ struct SceneRenderer::Impl {
     UniqueSampler shadow_sampler;
     std::map<std::pair<VkFormat, bool>, UniquePipeline> standard_pipelines; // (format, blend)
     UniquePipeline shadow_pipeline;
-    std::optional<DepthImage> shadow_map;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, DepthImage> depth_images; // by extent
+    std::optional<GpuImage> shadow_map;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, GpuImage> depth_images; // by extent
 
     struct ViewBuffers {
         GpuBuffer view;
@@ -121,12 +144,12 @@ struct SceneRenderer::Impl {
     std::unordered_map<const void*, MeshEntry> meshes;
     struct TextureEntry {
         std::weak_ptr<const Image> alive;
-        std::optional<TextureImage> gpu;
+        std::optional<GpuImage> gpu;
         UniqueSampler sampler;
         VkDescriptorSet set = VK_NULL_HANDLE;
     };
     std::unordered_map<const Image*, TextureEntry> texture_cache;
-    TextureImage white;
+    GpuImage white;
     UniqueSampler white_sampler;
     VkDescriptorSet white_set = VK_NULL_HANDLE;
     // Per-slot uniform buffers of custom materials, rewritten whenever the material is drawn.
@@ -148,9 +171,9 @@ struct SceneRenderer::Impl {
     explicit Impl(GpuContext& c, TextureStore& t) : ctx(c), textures(t) {}
 
     Status init();
-    Result<VkDescriptorSetLayout> make_set_layout(std::span<const VkDescriptorSetLayoutBinding> bindings,
-                                                  UniqueDescriptorSetLayout& out);
-    Result<VkDescriptorSet> allocate_set(VkDescriptorSetLayout layout);
+    Result<VkDescriptorSet> allocate_set(VkDescriptorSetLayout layout) {
+        return allocate_descriptor_set(ctx, pool.get(), layout);
+    }
     Result<VkPipeline> standard_pipeline(VkFormat format, bool blend);
     const GpuMesh* mesh_for(const void* key, const Handle<Mesh>& handle, const Mesh* mesh);
     const GpuMesh* gltf_mesh_for(const GltfPrimitive& primitive,
@@ -161,45 +184,15 @@ struct SceneRenderer::Impl {
     VkDescriptorSet texture_set(const Handle<Image>& handle, bool& ready);
     bool custom_draw(const CustomMaterial& material, std::uint32_t slot, VkFormat format, Draw& draw);
     ViewBuffers* buffers_for(std::uint32_t slot, std::uint32_t view, std::size_t draws);
-    DepthImage* depth_for(VkExtent2D extent);
+    GpuImage* depth_for(VkExtent2D extent);
     void sweep();
 };
 
-Result<VkDescriptorSetLayout>
-SceneRenderer::Impl::make_set_layout(std::span<const VkDescriptorSetLayoutBinding> bindings,
-                                     UniqueDescriptorSetLayout& out) {
-    auto info = vk_info<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-    info.bindingCount = static_cast<std::uint32_t>(bindings.size());
-    info.pBindings = bindings.data();
-    VkDescriptorSetLayout layout = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateDescriptorSetLayout(ctx.device(), &info, nullptr, &layout),
-                          "vkCreateDescriptorSetLayout");
-        !s) {
-        return Error{s.error()};
-    }
-    out = UniqueDescriptorSetLayout(ctx.device(), layout);
-    return layout;
-}
-
-Result<VkDescriptorSet> SceneRenderer::Impl::allocate_set(VkDescriptorSetLayout layout) {
-    auto info = vk_info<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
-    info.descriptorPool = pool.get();
-    info.descriptorSetCount = 1;
-    info.pSetLayouts = &layout;
-    VkDescriptorSet set = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkAllocateDescriptorSets(ctx.device(), &info, &set), "vkAllocateDescriptorSets");
-        !s) {
-        return Error{s.error()};
-    }
-    return set;
-}
-
 Status SceneRenderer::Impl::init() {
-    VkDevice dev = ctx.device();
-    auto mv = create_module(ctx, kMeshVert);
-    auto cv = create_module(ctx, kCustomVert);
-    auto sv = create_module(ctx, kShadowVert);
-    auto sf = create_module(ctx, kStandardFrag);
+    auto mv = create_shader_module(ctx, kMeshVert);
+    auto cv = create_shader_module(ctx, kCustomVert);
+    auto sv = create_shader_module(ctx, kShadowVert);
+    auto sf = create_shader_module(ctx, kStandardFrag);
     if (!mv || !cv || !sv || !sf) {
         return Error{"cannot load the 3D shaders"};
     }
@@ -222,23 +215,23 @@ Status SceneRenderer::Impl::init() {
         custom_bindings[i] = {i, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT,
                               nullptr};
     }
-    if (!make_set_layout(view_bindings, view_layout) ||
-        !make_set_layout(standard_bindings, standard_layout) ||
-        !make_set_layout(custom_bindings, custom_layout)) {
+    auto vl = create_descriptor_set_layout(ctx, view_bindings);
+    auto sl = create_descriptor_set_layout(ctx, standard_bindings);
+    auto cl = create_descriptor_set_layout(ctx, custom_bindings);
+    if (!vl || !sl || !cl) {
         return Error{"cannot create the 3D descriptor layouts"};
     }
+    view_layout = std::move(vl.value());
+    standard_layout = std::move(sl.value());
+    custom_layout = std::move(cl.value());
     for (auto [second, out] : {std::pair{standard_layout.get(), &standard_pipeline_layout},
                                std::pair{custom_layout.get(), &custom_pipeline_layout}}) {
         const VkDescriptorSetLayout sets[2] = {view_layout.get(), second};
-        auto info = vk_info<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
-        info.setLayoutCount = 2;
-        info.pSetLayouts = sets;
-        VkPipelineLayout layout = VK_NULL_HANDLE;
-        if (auto s = vk_check(vkCreatePipelineLayout(dev, &info, nullptr, &layout), "vkCreatePipelineLayout");
-            !s) {
-            return s;
+        auto layout = create_pipeline_layout(ctx, sets);
+        if (!layout) {
+            return Error{layout.error()};
         }
-        *out = UniquePipelineLayout(dev, layout);
+        *out = std::move(layout.value());
     }
 
     const VkDescriptorPoolSize sizes[3] = {
@@ -247,18 +240,13 @@ Status SceneRenderer::Impl::init() {
         {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
          kMaxViewSets + kMaxTextureSets * (1 + max_custom_textures)},
     };
-    auto pinfo = vk_info<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
-    pinfo.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
-    pinfo.maxSets = kMaxViewSets + kMaxTextureSets;
-    pinfo.poolSizeCount = 3;
-    pinfo.pPoolSizes = sizes;
-    VkDescriptorPool p = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateDescriptorPool(dev, &pinfo, nullptr, &p), "vkCreateDescriptorPool"); !s) {
-        return s;
+    auto p = create_descriptor_pool(ctx, kMaxViewSets + kMaxTextureSets, sizes);
+    if (!p) {
+        return Error{p.error()};
     }
-    pool = UniqueDescriptorPool(dev, p);
+    pool = std::move(p.value());
 
-    auto sinfo = vk_info<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
+    VkSamplerCreateInfo sinfo{};
     sinfo.magFilter = VK_FILTER_LINEAR;
     sinfo.minFilter = VK_FILTER_LINEAR;
     sinfo.addressModeU = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER;
@@ -267,13 +255,13 @@ Status SceneRenderer::Impl::init() {
     sinfo.borderColor = VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE;
     sinfo.compareEnable = VK_TRUE;
     sinfo.compareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
-    VkSampler sampler = VK_NULL_HANDLE;
-    if (auto s = vk_check(vkCreateSampler(dev, &sinfo, nullptr, &sampler), "vkCreateSampler"); !s) {
-        return s;
+    auto sampler = render::create_sampler(ctx, sinfo);
+    if (!sampler) {
+        return Error{sampler.error()};
     }
-    shadow_sampler = UniqueSampler(dev, sampler);
+    shadow_sampler = std::move(sampler.value());
 
-    auto shadow = DepthImage::create(ctx, {kShadowSize, kShadowSize}, VK_IMAGE_USAGE_SAMPLED_BIT);
+    auto shadow = create_depth_image(ctx, {kShadowSize, kShadowSize}, VK_IMAGE_USAGE_SAMPLED_BIT);
     if (!shadow) {
         return Error{shadow.error()};
     }
@@ -299,31 +287,12 @@ Status SceneRenderer::Impl::init() {
     white = std::move(w.value());
     white_sampler = std::move(ws.value());
     white_set = set.value();
-    VkDescriptorImageInfo image{white_sampler.get(), white.view.get(),
-                                VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-    auto write = vk_info<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-    write.dstSet = white_set;
-    write.descriptorCount = 1;
-    write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    write.pImageInfo = &image;
-    vkUpdateDescriptorSets(dev, 1, &write, 0, nullptr);
+    write_sampled_image(ctx, white_set, 0, white_sampler.get(), white.view());
 
     // The shadow map is sampled by every view, also when nothing renders into it.
     return ctx.submit_and_wait([&](VkCommandBuffer cmd) {
-        shadow_map->transition(cmd, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL);
-        auto depth = vk_info<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
-        depth.imageView = shadow_map->view();
-        depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL;
-        depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-        depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        depth.clearValue.depthStencil = {1.0f, 0};
-        auto info = vk_info<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
-        info.renderArea = {{0, 0}, {kShadowSize, kShadowSize}};
-        info.layerCount = 1;
-        info.pDepthAttachment = &depth;
-        vkCmdBeginRendering(cmd, &info);
-        vkCmdEndRendering(cmd);
-        shadow_map->transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        begin_shadow_pass(cmd, *shadow_map);
+        end_shadow_pass(cmd, *shadow_map);
     });
 }
 
@@ -405,14 +374,7 @@ VkDescriptorSet SceneRenderer::Impl::texture_set(const Handle<Image>& handle, bo
         entry.gpu = std::move(gpu.value());
         entry.sampler = std::move(sampler.value());
         entry.set = set.value();
-        VkDescriptorImageInfo info{entry.sampler.get(), entry.gpu->view.get(),
-                                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-        auto write = vk_info<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-        write.dstSet = entry.set;
-        write.descriptorCount = 1;
-        write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-        write.pImageInfo = &info;
-        vkUpdateDescriptorSets(ctx.device(), 1, &write, 0, nullptr);
+        write_sampled_image(ctx, entry.set, 0, entry.sampler.get(), entry.gpu->view());
     }
     ready = ready && entry.set != VK_NULL_HANDLE;
     return entry.set;
@@ -444,7 +406,7 @@ bool SceneRenderer::Impl::custom_draw(const CustomMaterial& material, std::uint3
         }
         cp = CustomPipeline{};
         cp.alive = shader;
-        auto module = create_module(ctx, shader->spirv);
+        auto module = create_shader_module(ctx, shader->spirv);
         if (!module) {
             log->warn("custom shader not usable: {}", module.error());
             return false;
@@ -485,9 +447,9 @@ bool SceneRenderer::Impl::custom_draw(const CustomMaterial& material, std::uint3
     writes[0].pBufferInfo = &ubo;
     for (std::uint32_t i = 0; i < max_custom_textures; ++i) {
         const TextureEntry* t = tex[i];
-        images[i] = t != nullptr && t->gpu ? VkDescriptorImageInfo{t->sampler.get(), t->gpu->view.get(),
+        images[i] = t != nullptr && t->gpu ? VkDescriptorImageInfo{t->sampler.get(), t->gpu->view(),
                                                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}
-                                           : VkDescriptorImageInfo{white_sampler.get(), white.view.get(),
+                                           : VkDescriptorImageInfo{white_sampler.get(), white.view(),
                                                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
         writes[1 + i] = vk_info<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
         writes[1 + i].dstSet = entry.sets[slot];
@@ -554,12 +516,12 @@ SceneRenderer::Impl::ViewBuffers* SceneRenderer::Impl::buffers_for(std::uint32_t
     return &vb;
 }
 
-DepthImage* SceneRenderer::Impl::depth_for(VkExtent2D extent) {
+GpuImage* SceneRenderer::Impl::depth_for(VkExtent2D extent) {
     const auto key = std::pair{extent.width, extent.height};
     if (auto it = depth_images.find(key); it != depth_images.end()) {
         return &it->second;
     }
-    auto d = DepthImage::create(ctx, extent, 0);
+    auto d = create_depth_image(ctx, extent, 0);
     if (!d) {
         log->error("cannot create a depth image: {}", d.error());
         return nullptr;
@@ -869,7 +831,7 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
     });
 
     Impl::ViewBuffers* vb = im.buffers_for(slot, view, draws.size());
-    DepthImage* depth = im.depth_for(target.extent);
+    GpuImage* depth = im.depth_for(target.extent);
     if (vb == nullptr || depth == nullptr) {
         return Error{"cannot allocate the view's buffers"};
     }
@@ -917,22 +879,8 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
 
     // ---- shadow pass ----
     if (sun_shadows) {
-        im.shadow_map->transition(cmd, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL);
-        auto att = vk_info<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
-        att.imageView = im.shadow_map->view();
-        att.imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL;
-        att.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-        att.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        att.clearValue.depthStencil = {1.0f, 0};
-        auto info = vk_info<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
-        info.renderArea = {{0, 0}, {kShadowSize, kShadowSize}};
-        info.layerCount = 1;
-        info.pDepthAttachment = &att;
-        vkCmdBeginRendering(cmd, &info);
-        const VkViewport viewport{0, 0, float(kShadowSize), float(kShadowSize), 0, 1};
-        const VkRect2D scissor{{0, 0}, {kShadowSize, kShadowSize}};
-        vkCmdSetViewport(cmd, 0, 1, &viewport);
-        vkCmdSetScissor(cmd, 0, 1, &scissor);
+        begin_shadow_pass(cmd, *im.shadow_map);
+        set_full_viewport(cmd, im.shadow_map->extent());
         vkCmdSetCullMode(cmd, VK_CULL_MODE_NONE);
         vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, im.shadow_pipeline.get());
         vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, im.standard_pipeline_layout.get(), 0, 1,
@@ -947,8 +895,7 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
             }
             i += n;
         }
-        vkCmdEndRendering(cmd);
-        im.shadow_map->transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        end_shadow_pass(cmd, *im.shadow_map);
     }
 
     // ---- main pass ----
@@ -973,10 +920,7 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
     rinfo.pColorAttachments = &color;
     rinfo.pDepthAttachment = &datt;
     vkCmdBeginRendering(cmd, &rinfo);
-    const VkViewport viewport{0, 0, float(target.extent.width), float(target.extent.height), 0, 1};
-    const VkRect2D scissor{{0, 0}, target.extent};
-    vkCmdSetViewport(cmd, 0, 1, &viewport);
-    vkCmdSetScissor(cmd, 0, 1, &scissor);
+    set_full_viewport(cmd, target.extent);
     VkPipeline bound = VK_NULL_HANDLE;
     VkPipelineLayout bound_layout = VK_NULL_HANDLE;
     VkDescriptorSet bound_set = VK_NULL_HANDLE;
