@@ -1,5 +1,7 @@
 #pragma once
 // A value or an error message; the renderer's failures never cross module boundaries as exceptions.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <variant>
@@ -18,15 +20,37 @@ class [[nodiscard]] Result {
 
     [[nodiscard]] bool ok() const { return std::holds_alternative<T>(data_); }
     explicit operator bool() const { return ok(); }
-    T& value() & { return std::get<T>(data_); }
-    const T& value() const& { return std::get<T>(data_); }
-    T&& value() && { return std::get<T>(std::move(data_)); }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
+    // Only valid when ok(); aborts with a message otherwise.
+    T& value() & { return *checked_value(); }
+    const T& value() const& { return *checked_value(); }
+    T&& value() && { return std::move(*checked_value()); }
+    T* operator->() { return checked_value(); }
+    const T* operator->() const { return checked_value(); }
     T& operator*() & { return value(); }
-    [[nodiscard]] const std::string& error() const { return std::get<Error>(data_).message; }
+    // Only valid when !ok(); aborts with a message otherwise.
+    [[nodiscard]] const std::string& error() const {
+        if (const Error* e = std::get_if<Error>(&data_))
+            return e->message;
+        misuse("error() of a Result that holds a value");
+    }
 
   private:
+    // Reading the side that is not there is a programming error: stop at once and say so.
+    [[noreturn]] static void misuse(const char* what) {
+        std::fprintf(stderr, "velmora::render::Result misuse: %s\n", what);
+        std::abort();
+    }
+    T* checked_value() {
+        if (T* v = std::get_if<T>(&data_))
+            return v;
+        misuse("value() of a Result that holds an error");
+    }
+    const T* checked_value() const {
+        if (const T* v = std::get_if<T>(&data_))
+            return v;
+        misuse("value() of a Result that holds an error");
+    }
+
     std::variant<T, Error> data_;
 };
 
