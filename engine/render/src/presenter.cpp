@@ -1,7 +1,6 @@
 #include "velmora/render/presenter.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace velmora::render {
 
@@ -183,11 +182,7 @@ Status Presenter::frame(VkExtent2D extent, PresentMode mode, const Record& recor
             readback = std::move(b.value());
             record_layout_change(f.cmd, images_[image], VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
                                  VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
-            VkBufferImageCopy region{};
-            region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-            region.imageExtent = {extent_.width, extent_.height, 1};
-            vkCmdCopyImageToBuffer(f.cmd, images_[image], VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                                   readback.buffer.get(), 1, &region);
+            record_copy_to_buffer(f.cmd, images_[image], extent_, readback.buffer.get());
             record_layout_change(f.cmd, images_[image], VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                                  VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
         }
@@ -228,13 +223,7 @@ Status Presenter::frame(VkExtent2D extent, PresentMode mode, const Record& recor
 
     if (capturing && readback.buffer) {
         vkWaitForFences(ctx_.device(), 1, &fence, VK_TRUE, UINT64_MAX);
-        capture->width = extent_.width;
-        capture->height = extent_.height;
-        capture->rgba.resize(size_t(extent_.width) * extent_.height * 4);
-        std::memcpy(capture->rgba.data(), readback.memory.mapped(), capture->rgba.size());
-        if (format_ == VK_FORMAT_B8G8R8A8_SRGB || format_ == VK_FORMAT_B8G8R8A8_UNORM)
-            for (size_t i = 0; i < capture->rgba.size(); i += 4)
-                std::swap(capture->rgba[i], capture->rgba[i + 2]);
+        *capture = pixels_from(readback.memory.mapped(), extent_, format_);
         for (size_t i = 3; i < capture->rgba.size(); i += 4)
             capture->rgba[i] = 255; // the window is opaque whatever alpha the UI left
     }

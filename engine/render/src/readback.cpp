@@ -21,21 +21,28 @@ Result<Pixels> read_pixels(GpuContext& ctx, VkImage image, VkFormat format, VkEx
         return Error{buffer.error()};
     auto s = ctx.submit_and_wait([&](VkCommandBuffer cmd) {
         record_layout_change(cmd, image, layout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
-        VkBufferImageCopy region{};
-        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        region.imageExtent = {extent.width, extent.height, 1};
-        vkCmdCopyImageToBuffer(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer->buffer.get(), 1,
-                               &region);
+        record_copy_to_buffer(cmd, image, extent, buffer->buffer.get());
         record_layout_change(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, layout);
     });
     if (!s)
         return Error{s.error()};
+    return pixels_from(buffer->memory.mapped(), extent, format);
+}
+
+void record_copy_to_buffer(VkCommandBuffer cmd, VkImage image, VkExtent2D extent, VkBuffer buffer) {
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {extent.width, extent.height, 1};
+    vkCmdCopyImageToBuffer(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer, 1, &region);
+}
+
+Pixels pixels_from(const void* texels, VkExtent2D extent, VkFormat format) {
     Pixels out;
     out.width = extent.width;
     out.height = extent.height;
-    out.rgba.resize(size);
-    std::memcpy(out.rgba.data(), buffer->memory.mapped(), size);
-    if (bgra)
+    out.rgba.resize(size_t(extent.width) * extent.height * 4);
+    std::memcpy(out.rgba.data(), texels, out.rgba.size());
+    if (format == VK_FORMAT_B8G8R8A8_SRGB || format == VK_FORMAT_B8G8R8A8_UNORM)
         for (size_t i = 0; i < out.rgba.size(); i += 4)
             std::swap(out.rgba[i], out.rgba[i + 2]);
     return out;

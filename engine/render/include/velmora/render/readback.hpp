@@ -25,6 +25,12 @@ struct Pixels {
                                          VkImageLayout layout);
 [[nodiscard]] Result<Pixels> read_pixels(GpuContext& ctx, GpuImage& image);
 
+// Records a copy of the first level of an 8-bit colour image, in TRANSFER_SRC_OPTIMAL layout, into
+// `buffer` as tightly packed rows.
+void record_copy_to_buffer(VkCommandBuffer cmd, VkImage image, VkExtent2D extent, VkBuffer buffer);
+// Pixels from tightly packed 4-byte texels of `format`, swizzled to RGBA when the format is BGRA.
+[[nodiscard]] Pixels pixels_from(const void* texels, VkExtent2D extent, VkFormat format);
+
 [[nodiscard]] Status write_png(const std::filesystem::path& path, const Pixels& pixels);
 
 } // namespace velmora::render
