@@ -15,8 +15,9 @@ namespace velmora::proto {
 template <class R, class T>
 concept RecordOf = std::same_as<std::remove_const_t<R>, T>;
 
+// Positions come with every entity: two floats, read in line.
 template <class V, RecordOf<GroundPos> R>
-bool fields(V& v, R& r) {
+[[gnu::always_inline]] inline bool fields(V& v, R& r) {
     return v(r.x) && v(r.z);
 }
 template <class V, RecordOf<ItemStack> R>
