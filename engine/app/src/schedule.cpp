@@ -37,14 +37,14 @@ std::string type_name(const std::type_info& type) {
     return demangle(type.name());
 }
 
-void Schedule::add(SystemSpec spec) {
+void Schedule::add(SystemConfig config) {
     Entry e;
-    e.name = std::move(spec.name);
-    e.system = std::move(spec.system);
-    for (auto& c : spec.conditions) {
+    e.name = std::move(config.name);
+    e.system = std::move(config.system);
+    for (auto& c : config.conditions) {
         e.conditions.push_back(GuardedCondition{c.make(), 0});
     }
-    e.ordering = std::move(spec.ordering);
+    e.ordering = std::move(config.ordering);
     entries_.push_back(std::move(e));
     dirty_ = true;
 }

@@ -12,7 +12,7 @@ using Trace = std::vector<std::string>;
 
 struct Marker {};
 
-SystemSpec tracer(std::string name) {
+SystemConfig tracer(std::string name) {
     return system(name, [name](ResMut<Trace> trace) { trace->push_back(name); });
 }
 

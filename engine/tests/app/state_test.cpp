@@ -23,7 +23,7 @@ const char* name(Screen s) {
     return "?";
 }
 
-SystemSpec tracer(std::string text) {
+SystemConfig tracer(std::string text) {
     return system(text, [text](ResMut<Trace> t) { t->push_back(text); });
 }
 

@@ -47,8 +47,8 @@ vec3 brdf(vec3 n, vec3 v, vec3 l, vec3 diffuse, vec3 f0, float a) {
     float nol = clamp(dot(n, l), 0.0, 1.0);
     float noh = clamp(dot(n, h), 0.0, 1.0);
     float voh = clamp(dot(v, h), 0.0, 1.0);
-    vec3 spec = d_ggx(noh, a) * v_smith(nov, nol, a) * f_schlick(f0, voh);
-    return (diffuse / PI + spec) * nol;
+    vec3 specular = d_ggx(noh, a) * v_smith(nov, nol, a) * f_schlick(f0, voh);
+    return (diffuse / PI + specular) * nol;
 }
 
 float sun_visibility(vec3 n, vec3 l) {

@@ -70,15 +70,15 @@ class App {
     // and orderings among the arguments apply to every system of the call.
     template <class Label, class... Items>
     App& add_systems(Label label, Items&&... items) {
-        std::vector<SystemSpec> specs;
+        std::vector<SystemConfig> configs;
         std::vector<Condition> conditions;
         std::vector<Ordering> ordering;
-        (collect(specs, conditions, ordering, std::forward<Items>(items)), ...);
+        (collect(configs, conditions, ordering, std::forward<Items>(items)), ...);
         Schedule& schedule = schedules_[schedule_key(label)];
-        for (auto& spec : specs) {
-            spec.conditions.insert(spec.conditions.end(), conditions.begin(), conditions.end());
-            spec.ordering.insert(spec.ordering.end(), ordering.begin(), ordering.end());
-            schedule.add(std::move(spec));
+        for (auto& config : configs) {
+            config.conditions.insert(config.conditions.end(), conditions.begin(), conditions.end());
+            config.ordering.insert(config.ordering.end(), ordering.begin(), ordering.end());
+            schedule.add(std::move(config));
         }
         return *this;
     }
@@ -144,17 +144,17 @@ class App {
     }
 
     template <class Item>
-    static void collect(std::vector<SystemSpec>& specs, std::vector<Condition>& conditions,
+    static void collect(std::vector<SystemConfig>& configs, std::vector<Condition>& conditions,
                         std::vector<Ordering>& ordering, Item&& item) {
         using I = std::decay_t<Item>;
         if constexpr (std::is_same_v<I, Condition>) {
             conditions.push_back(std::forward<Item>(item));
         } else if constexpr (std::is_same_v<I, Ordering>) {
             ordering.push_back(std::forward<Item>(item));
-        } else if constexpr (std::is_same_v<I, SystemSpec>) {
-            specs.push_back(std::move(item));
+        } else if constexpr (std::is_same_v<I, SystemConfig>) {
+            configs.push_back(std::move(item));
         } else {
-            specs.push_back(to_system_spec(std::forward<Item>(item)));
+            configs.push_back(to_system_config(std::forward<Item>(item)));
         }
     }
 

@@ -104,21 +104,21 @@ struct Ordering {
 }
 
 // A system with its name, conditions and ordering, ready to be added to a schedule.
-struct SystemSpec {
+struct SystemConfig {
     std::string name;
     std::unique_ptr<System<void>> system;
     std::vector<Condition> conditions;
     std::vector<Ordering> ordering;
 
-    SystemSpec&& run_if(Condition c) && {
+    SystemConfig&& run_if(Condition c) && {
         conditions.push_back(std::move(c));
         return std::move(*this);
     }
-    SystemSpec&& after(std::string other) && {
+    SystemConfig&& after(std::string other) && {
         ordering.push_back({Ordering::Kind::After, std::move(other)});
         return std::move(*this);
     }
-    SystemSpec&& before(std::string other) && {
+    SystemConfig&& before(std::string other) && {
         ordering.push_back({Ordering::Kind::Before, std::move(other)});
         return std::move(*this);
     }
@@ -126,8 +126,8 @@ struct SystemSpec {
 
 // Names a system for spans, ordering and log lines.
 template <class F>
-[[nodiscard]] SystemSpec system(std::string name, F fn) {
-    return SystemSpec{std::move(name), make_system<void>(std::move(fn)), {}, {}};
+[[nodiscard]] SystemConfig system(std::string name, F fn) {
+    return SystemConfig{std::move(name), make_system<void>(std::move(fn)), {}, {}};
 }
 
 // The name of a plain function, from its symbol (executables linking the app export theirs),
@@ -136,7 +136,7 @@ template <class F>
 [[nodiscard]] std::string type_name(const std::type_info& type);
 
 template <class F>
-[[nodiscard]] SystemSpec to_system_spec(F fn) {
+[[nodiscard]] SystemConfig to_system_config(F fn) {
     if constexpr (std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>) {
         std::string name = function_name(reinterpret_cast<const void*>(fn));
         return system(std::move(name), fn);
@@ -153,7 +153,7 @@ template <class F>
 // next system sees them.
 class Schedule {
   public:
-    void add(SystemSpec spec);
+    void add(SystemConfig config);
     void run(World& world, Spans& spans);
     [[nodiscard]] std::vector<std::string> order();
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
