@@ -11,7 +11,7 @@ endif()
 function(velmora_add_tests target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} velmora_temp_dir GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 
@@ -24,3 +24,7 @@ function(velmora_add_bench target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# The temporary-folder helper every test suite shares (header only).
+add_library(velmora_temp_dir INTERFACE)
+target_include_directories(velmora_temp_dir INTERFACE ${PROJECT_SOURCE_DIR}/engine/tests/support)

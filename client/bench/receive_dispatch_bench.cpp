@@ -1,10 +1,10 @@
 // Throughput of the client's receive path: cutting frames as chunks arrive, and applying a burst of
 // chat lines and full snapshots to the client state.
-#include "dispatch.hpp"
+#include "dispatch/dispatch.hpp"
+#include "net/net_plugin.hpp"
 #include "net/receive.hpp"
-#include "net_plugin.hpp"
+#include "net/unique_fd.hpp"
 #include "proto/server_writer.hpp"
-#include "unique_fd.hpp"
 
 #include <benchmark/benchmark.h>
 

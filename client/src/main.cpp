@@ -1,12 +1,12 @@
-#include "app_setup.hpp"
-#include "crashlog.hpp"
-#include "env.hpp"
-#include "exe_dir.hpp"
-#include "frame_limiter.hpp"
-#include "net_plugin.hpp"
-#include "options.hpp"
-#include "startup.hpp"
-#include "state.hpp"
+#include "crashlog/crashlog.hpp"
+#include "env/env.hpp"
+#include "net/net_plugin.hpp"
+#include "options/options.hpp"
+#include "startup/app_setup.hpp"
+#include "startup/exe_dir.hpp"
+#include "startup/frame_limiter.hpp"
+#include "startup/startup.hpp"
+#include "state/state.hpp"
 
 #include <velmora/app/app.hpp>
 

@@ -1,6 +1,6 @@
 // Runs the real `velmora` executable. A copy in a temporary folder keeps its crash logs, options
 // file and developer output apart from every other run.
-#include "crashlog_files.hpp"
+#include "crashlog/crashlog_files.hpp"
 #include "run_program.hpp"
 #include "temp_dir.hpp"
 
@@ -35,12 +35,12 @@ class Executable : public ::testing::Test {
     [[nodiscard]] std::filesystem::path run_dir() const { return dir.path() / "run"; }
     [[nodiscard]] std::string crash_log() const {
         const auto files = crashlog::list_log_files(dir.path() / "bin" / "logs");
-        return files.size() == 1 ? testing::read_file(files.front())
+        return files.size() == 1 ? test::read_file(files.front())
                                  : "<" + std::to_string(files.size()) + " logs>";
     }
     static bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 
-    testing::TempDir dir;
+    test::TempDir dir;
 };
 
 TEST_F(Executable, CrashTestStopsWithAPanicInTheCrashLog) {
@@ -59,7 +59,7 @@ TEST_F(Executable, QuitAfterEndsARunWithStatusZero) {
     if (!have_display()) {
         GTEST_SKIP() << "needs a display (scripts/test.sh starts Xvfb)";
     }
-    testing::write_file(run_dir() / "options.json", R"({"fullscreen":false,"vsync":false,"frame_limit":30})");
+    test::write_file(run_dir() / "options.json", R"({"fullscreen":false,"vsync":false,"frame_limit":30})");
     const auto r = testing::run_program(exe(), run_dir(), {{"VELMORA_QUIT_AFTER", "1.5"}}, 120s);
     ASSERT_FALSE(r.timed_out);
     ASSERT_TRUE(r.exited);
@@ -70,7 +70,7 @@ TEST_F(Executable, QuitAfterEndsARunWithStatusZero) {
     EXPECT_THAT(log, HasSubstr("\nplatform: linux x86_64\n"));
     EXPECT_THAT(log, HasSubstr("[info] engine::platform: window open"));
     // The options file is read, never written, by a plain run.
-    EXPECT_EQ(testing::read_file(run_dir() / "options.json"),
+    EXPECT_EQ(test::read_file(run_dir() / "options.json"),
               R"({"fullscreen":false,"vsync":false,"frame_limit":30})");
 }
 
@@ -78,13 +78,13 @@ TEST_F(Executable, ProfilerReportsIntoProfileTxt) {
     if (!have_display()) {
         GTEST_SKIP() << "needs a display (scripts/test.sh starts Xvfb)";
     }
-    testing::write_file(run_dir() / "profile.txt", "from an earlier run\n");
+    test::write_file(run_dir() / "profile.txt", "from an earlier run\n");
     const auto r = testing::run_program(exe(), run_dir(),
                                         {{"VELMORA_QUIT_AFTER", "2.6"}, {"VELMORA_PROFILE", "1"}}, 120s);
     ASSERT_FALSE(r.timed_out);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 0);
-    const std::string profile = testing::read_file(run_dir() / "profile.txt");
+    const std::string profile = test::read_file(run_dir() / "profile.txt");
     EXPECT_THAT(profile, StartsWith("[profile] "));
     EXPECT_THAT(profile, HasSubstr(" fps "));
     EXPECT_THAT(profile, HasSubstr("x frame_limiter\n")); // per-system timing is on by default
@@ -140,7 +140,7 @@ TEST_F(Executable, AutomaticLoginAgainstTheScriptedServer) {
     EXPECT_THAT(log, StartsWith("VelmoraGame client build C121S57 starting\n"));
     EXPECT_THAT(log, HasSubstr("[dev] auto-connecting to " + server.address()));
     EXPECT_THAT(log, HasSubstr("[dev] screenshot -> shot.png"));
-    EXPECT_THAT(testing::read_file(run_dir() / "shot.png"), StartsWith("\x89PNG\r\n\x1a\n"));
+    EXPECT_THAT(test::read_file(run_dir() / "shot.png"), StartsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_THAT(log, ::testing::Not(HasSubstr("pw-9x")));
 }
 

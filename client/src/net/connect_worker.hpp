@@ -1,8 +1,8 @@
 #pragma once
 
 #include "net/one_shot.hpp"
+#include "net/unique_fd.hpp"
 #include "result.hpp"
-#include "unique_fd.hpp"
 
 #include <chrono>
 #include <cstddef>

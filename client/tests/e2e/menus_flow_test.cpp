@@ -23,6 +23,8 @@
 extern char** environ;
 
 namespace velmora::client::testing {
+
+using test::TempDir;
 namespace {
 
 using namespace std::chrono_literals;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dispatch.hpp"
-#include "net.hpp"
-#include "net_plugin.hpp"
-#include "state.hpp"
+#include "dispatch/dispatch.hpp"
+#include "net/net.hpp"
+#include "net/net_plugin.hpp"
+#include "state/state.hpp"
 #include "support/net_helpers.hpp"
 
 #include <velmora/app/app.hpp>

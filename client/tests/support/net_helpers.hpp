@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net.hpp"
+#include "net/net.hpp"
 
 #include <arpa/inet.h>
 #include <chrono>

@@ -1,10 +1,11 @@
 #pragma once
 // Drives the menu screens headlessly: one app with the screens plugin and the shared resources, a
 // connected socket pair standing in for the server, and helpers that press buttons, click and type.
-#include "net.hpp"
-#include "options.hpp"
+#include "net/net.hpp"
+#include "options/options.hpp"
 #include "proto/client_reader.hpp"
-#include "state.hpp"
+#include "state/state.hpp"
+#include "temp_dir.hpp"
 #include "ui/hud/hud_state.hpp"
 #include "ui/screens/screens_plugin.hpp"
 #include "ui/widgets/kit.hpp"
@@ -28,28 +29,8 @@ namespace velmora::client::testing {
 
 // Runs each test in a fresh current folder, so the options file the screens save stays private.
 class TempFolder {
-  public:
-    TempFolder() {
-        old_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("velmora_screens_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
-    }
-    ~TempFolder() {
-        std::filesystem::current_path(old_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-  private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-    std::filesystem::path old_, dir_;
+    test::TempDir dir_{"screens"};
+    test::ScopedCwd cwd_{dir_.path()};
 };
 
 class ScreenHarness {

@@ -1,4 +1,5 @@
 #include "gpu_fixture.hpp"
+#include "temp_dir.hpp"
 #include "velmora/render/gpu_resources.hpp"
 #include "velmora/render/readback.hpp"
 #include "velmora/render/texture_store.hpp"
@@ -117,7 +118,8 @@ TEST_F(GpuTest, WritesPngFiles) {
     px.width = 4;
     px.height = 2;
     px.rgba.assign(4 * 2 * 4, 200);
-    const auto path = std::filesystem::temp_directory_path() / "velmora_render_png_test.png";
+    const velmora::test::TempDir dir;
+    const auto path = dir.path() / "velmora_render_png_test.png";
     ASSERT_TRUE(write_png(path, px).ok());
     EXPECT_GT(std::filesystem::file_size(path), 8u);
     std::filesystem::remove(path);

@@ -7,33 +7,14 @@
 #include <string>
 
 #include "asset_set.hpp"
+#include "temp_dir.hpp"
 
 namespace velmora::assetgen {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-  public:
-    explicit TempDir(const std::string& tag) {
-        path_ =
-            fs::temp_directory_path() / ("velmora_assetgen_" + tag + "_" +
-                                         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                         "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using test::TempDir;
 
 std::map<std::string, std::string> read_tree(const fs::path& root) {
     std::map<std::string, std::string> files;

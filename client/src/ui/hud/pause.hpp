@@ -1,7 +1,7 @@
 #pragma once
 // The password-change panel: an overlay with the current and the new password, opened from the
 // character screen (and in play) through `HudFlags::pw_change_open`.
-#include "net.hpp"
+#include "net/net.hpp"
 #include "ui/hud/hud_state.hpp"
 #include "ui/widgets/kit.hpp"
 

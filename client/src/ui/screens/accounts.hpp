@@ -1,8 +1,8 @@
 #pragma once
 // The accounts screen: the admin's list of accounts, admin rights and new accounts.
-#include "net.hpp"
+#include "net/net.hpp"
 #include "proto/records.hpp"
-#include "state.hpp"
+#include "state/state.hpp"
 #include "ui/widgets/kit.hpp"
 
 #include <velmora/app/app.hpp>

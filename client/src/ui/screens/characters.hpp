@@ -1,8 +1,8 @@
 #pragma once
 // The characters screen: the account's characters, selection, and the way into the world.
-#include "net.hpp"
+#include "net/net.hpp"
 #include "proto/records.hpp"
-#include "state.hpp"
+#include "state/state.hpp"
 #include "ui/hud/hud_state.hpp"
 #include "ui/widgets/kit.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The create-character screen: a name, a class, and the request to the server.
-#include "net.hpp"
-#include "state.hpp"
+#include "net/net.hpp"
+#include "state/state.hpp"
 #include "ui/screens/characters.hpp"
 #include "ui/widgets/kit.hpp"
 

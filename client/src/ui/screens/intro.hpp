@@ -1,6 +1,6 @@
 #pragma once
 // The intro screen: the main menu shown at start-up.
-#include "state.hpp"
+#include "state/state.hpp"
 #include "ui/widgets/kit.hpp"
 
 #include <velmora/app/app.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // The join-server screen: where the player picks a game server and the connect starts.
-#include "net.hpp"
-#include "state.hpp"
+#include "net/net.hpp"
+#include "state/state.hpp"
 #include "ui/widgets/kit.hpp"
 
 #include <velmora/app/app.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 // The login screen: account name, password, remember-name switch, login or new account.
-#include "net.hpp"
-#include "options.hpp"
-#include "state.hpp"
+#include "net/net.hpp"
+#include "options/options.hpp"
+#include "state/state.hpp"
 #include "ui/widgets/kit.hpp"
 
 #include <velmora/app/app.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // The settings screen: fullscreen, vertical sync and the frame limit.
-#include "options.hpp"
-#include "state.hpp"
+#include "options/options.hpp"
+#include "state/state.hpp"
 #include "ui/widgets/kit.hpp"
 
 #include <velmora/app/app.hpp>

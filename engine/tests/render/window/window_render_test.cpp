@@ -4,6 +4,7 @@
 #include <velmora/render/render_plugin.hpp>
 #include <velmora/ui/ui_plugin.hpp>
 
+#include "temp_dir.hpp"
 #include <SDL.h>
 #include <cstdlib>
 #include <filesystem>
@@ -83,7 +84,8 @@ TEST_F(WindowRender, ResizeRebuildsTheSwapchainAndScreenshotsFollow) {
     EXPECT_EQ(renderer->swapchain_extent()->width, 400u);
     EXPECT_EQ(renderer->swapchain_extent()->height, 300u);
 
-    const auto path = std::filesystem::temp_directory_path() / "velmora_window_render_test.png";
+    const velmora::test::TempDir dir;
+    const auto path = dir.path() / "velmora_window_render_test.png";
     std::filesystem::remove(path);
     app.world().resource_mut<Messages<Screenshot>>()->write(Screenshot{path});
     app.update();

@@ -1,3 +1,4 @@
+#include "temp_dir.hpp"
 #include "ui_app.hpp"
 
 #include <filesystem>
@@ -98,7 +99,8 @@ TEST_F(UiRenderTest, RenderTargetImageShownInANodeAndScreenshotWritten) {
     n.width = Val::px(128);
     n.height = Val::px(128);
     ui.world().spawn(n, ImageNode{stage.value(), Color{}});
-    const auto path = std::filesystem::temp_directory_path() / "velmora_ui_render_test.png";
+    const velmora::test::TempDir dir;
+    const auto path = dir.path() / "velmora_ui_render_test.png";
     std::filesystem::remove(path);
     ui.frame(std::nullopt);
     ui.world().resource_mut<Messages<Screenshot>>()->write(Screenshot{path});

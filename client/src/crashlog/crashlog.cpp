@@ -1,0 +1,275 @@
+#include "crashlog/crashlog.hpp"
+
+#include "crashlog/crashlog_files.hpp"
+#include "crashlog/signal_stack.hpp"
+#include "net/unique_fd.hpp"
+#include "startup/exe_dir.hpp"
+
+#define BACKWARD_HAS_DW 1
+#include <backward.hpp>
+
+#include <fmt/format.h>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <execinfo.h>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+namespace velmora::client::crashlog {
+namespace {
+
+// The crash log's handles. They are process-wide because the signal handler and the terminate
+// handler can reach nothing else; they are set once by `crash_log_init_in`.
+struct Handles {
+    std::mutex file_lock; // guards `file` until the log sink takes it
+    UniqueFd file;
+    std::mutex report_lock; // guards `report`, used by the start-up record and panic reports
+    UniqueFd report;
+    std::atomic<int> signal_fd{-1}; // `report`'s number for the signal handler, which takes no lock
+    std::atomic<bool> handlers_installed{false};
+    std::terminate_handler previous_terminate = nullptr;
+    std::optional<SignalStack> main_signal_stack;
+};
+
+Handles& handles() {
+    static Handles h;
+    return h;
+}
+
+// Set while this thread writes a report, so that a panic inside the report does not deadlock.
+thread_local bool writing_report = false;
+
+void write_report_text(std::string_view text) {
+    if (writing_report) {
+        return;
+    }
+    writing_report = true;
+    {
+        Handles& h = handles();
+        std::lock_guard lock(h.report_lock);
+        if (h.report.valid()) {
+            (void)write_all(h.report.get(), text.data(), text.size());
+        }
+    }
+    writing_report = false;
+}
+
+void write_stderr(std::string_view text) noexcept {
+    (void)write_all(STDERR_FILENO, text.data(), text.size());
+}
+
+// Runs on the alternate stack: only async-signal-safe calls, no locks, no allocation.
+[[noreturn]] void on_fatal_signal(int signal) noexcept {
+    const std::string_view notice = signal_notice(signal);
+    const int fd = handles().signal_fd.load(std::memory_order_relaxed);
+    if (fd >= 0) {
+        (void)write_all(fd, notice.data(), notice.size());
+    }
+    write_stderr(notice);
+    if (fd >= 0) {
+        // backtrace() was primed at start-up, so it does not load libgcc here.
+        void* frames[64];
+        const int count = ::backtrace(frames, 64);
+        constexpr std::string_view header = "===== BACKTRACE =====\n";
+        (void)write_all(fd, header.data(), header.size());
+        ::backtrace_symbols_fd(frames, count, fd);
+    }
+    ::_exit(128 + signal);
+}
+
+extern "C" void fatal_signal_entry(int signal) {
+    on_fatal_signal(signal);
+}
+
+// Lets abort() end the program plainly once a report is written, without a second notice.
+void restore_default_abort() noexcept {
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(SIGABRT, &plain, nullptr);
+}
+
+std::string describe_current_exception() {
+    const std::exception_ptr current = std::current_exception();
+    if (!current) {
+        return "terminate called without an active exception";
+    }
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+        return fmt::format("uncaught exception: {}", e.what());
+    } catch (...) {
+        return "uncaught exception of unknown type";
+    }
+}
+
+void on_terminate() {
+    if (!writing_report) {
+        write_panic_report(describe_current_exception(), capture_backtrace(1));
+    }
+    restore_default_abort();
+    if (const std::terminate_handler previous = handles().previous_terminate) {
+        previous();
+    }
+    std::abort();
+}
+
+void install_handlers() {
+    Handles& h = handles();
+    if (h.handlers_installed.exchange(true)) {
+        return;
+    }
+    // Prime backtrace(): its first call loads the unwinder, which is not safe in a handler.
+    void* frame[1];
+    (void)::backtrace(frame, 1);
+    // The main thread's; other threads that want overflows reported make their own.
+    h.main_signal_stack.emplace();
+    h.previous_terminate = std::set_terminate(on_terminate);
+    struct sigaction action {};
+    action.sa_handler = fatal_signal_entry;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_ONSTACK;
+    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGABRT}) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// Writes each record as one line into the crash log.
+class CrashLogSink final : public spdlog::sinks::base_sink<std::mutex> {
+  public:
+    explicit CrashLogSink(UniqueFd fd) : fd_(std::move(fd)) {
+        set_formatter_(std::make_unique<spdlog::pattern_formatter>("[%Y-%m-%d %H:%M:%S.%f] [%l] %n: %v",
+                                                                   spdlog::pattern_time_type::local));
+    }
+
+  protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t line;
+        formatter_->format(msg, line);
+        (void)write_all(fd_.get(), line.data(), line.size());
+    }
+    void flush_() override {}
+
+  private:
+    UniqueFd fd_;
+};
+
+std::vector<std::filesystem::path> default_bases() {
+    std::vector<std::filesystem::path> bases;
+    if (const std::filesystem::path exe = executable_dir(); !exe.empty()) {
+        bases.push_back(exe);
+    }
+    std::error_code ec;
+    if (std::filesystem::path cwd = std::filesystem::current_path(ec); !ec) {
+        bases.push_back(std::move(cwd));
+    }
+    bases.emplace_back(".");
+    return bases;
+}
+
+} // namespace
+
+std::string_view signal_notice(int signal) noexcept {
+    switch (signal) {
+    case SIGILL:
+        return "\n===== FATAL SIGNAL: SIGILL =====\n";
+    case SIGABRT:
+        return "\n===== FATAL SIGNAL: SIGABRT =====\n";
+    case SIGBUS:
+        return "\n===== FATAL SIGNAL: SIGBUS =====\n";
+    case SIGSEGV:
+        return "\n===== FATAL SIGNAL: SIGSEGV =====\n";
+    default:
+        return "\n===== FATAL SIGNAL =====\n";
+    }
+}
+
+std::optional<std::filesystem::path> crash_log_init() {
+    return crash_log_init_in(default_bases());
+}
+
+std::optional<std::filesystem::path> crash_log_init_in(const std::vector<std::filesystem::path>& bases) {
+    const std::string stamp = log_stamp(std::time(nullptr));
+    for (const auto& base : bases) {
+        std::optional<CreatedLog> created = create_log_file(base, stamp);
+        if (!created) {
+            continue;
+        }
+        Handles& h = handles();
+        UniqueFd duplicate(::fcntl(created->fd.get(), F_DUPFD_CLOEXEC, 0));
+        {
+            std::lock_guard lock(h.report_lock);
+            h.signal_fd.store(duplicate.get());
+            h.report = std::move(duplicate);
+        }
+        {
+            std::lock_guard lock(h.file_lock);
+            h.file = std::move(created->fd);
+        }
+        rotate_logs(created->path.parent_path());
+        install_handlers();
+        return created->path;
+    }
+    return std::nullopt;
+}
+
+void write_log_line(std::string_view line) {
+    std::string text(line);
+    text.push_back('\n');
+    write_report_text(text);
+}
+
+std::shared_ptr<spdlog::sinks::sink> crash_log_layer() {
+    UniqueFd fd;
+    {
+        Handles& h = handles();
+        std::lock_guard lock(h.file_lock);
+        fd = std::move(h.file);
+    }
+    if (!fd.valid()) {
+        return nullptr;
+    }
+    return std::make_shared<CrashLogSink>(std::move(fd));
+}
+
+std::string panic_report(std::string_view description, std::string_view backtrace) {
+    return fmt::format("\n===== PANIC =====\n{}\n===== BACKTRACE =====\n{}\n", description, backtrace);
+}
+
+void write_panic_report(std::string_view description, std::string_view backtrace) {
+    write_report_text(panic_report(description, backtrace));
+}
+
+std::string capture_backtrace(std::size_t skip) {
+    backward::StackTrace trace;
+    trace.load_here(64);
+    trace.skip_n_firsts(skip + 1); // this function
+    backward::Printer printer;
+    printer.color_mode = backward::ColorMode::never;
+    printer.address = true;
+    printer.snippet = false;
+    std::ostringstream out;
+    printer.print(trace, out);
+    return out.str();
+}
+
+void panic(std::string_view message, std::source_location where) {
+    const std::string description =
+        fmt::format("panicked at {}:{}:{}:\n{}", where.file_name(), where.line(), where.column(), message);
+    if (!writing_report) {
+        write_panic_report(description, capture_backtrace(1));
+    }
+    write_stderr(description + "\n");
+    restore_default_abort();
+    std::abort();
+}
+
+} // namespace velmora::client::crashlog

@@ -1,0 +1,255 @@
+// The crash log's process-wide parts (handles, panic hook, signal handlers) run in forked
+// children, so that the test process keeps its own handlers.
+#include "child_process.hpp"
+#include "crashlog/crashlog.hpp"
+#include "crashlog/crashlog_files.hpp"
+#include "crashlog/log_sink.hpp"
+#include "crashlog/signal_stack.hpp"
+#include "temp_dir.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <spdlog/spdlog.h>
+
+#include <csignal>
+#include <cstdint>
+#include <stdexcept>
+#include <thread>
+
+namespace velmora::client::crashlog {
+namespace {
+
+using test::TempDir;
+using testing::ChildResult;
+using ::testing::HasSubstr;
+using testing::run_in_child;
+using ::testing::StartsWith;
+
+// The one log file the child made under `base`.
+std::string log_text(const std::filesystem::path& base) {
+    const auto files = list_log_files(base / "logs");
+    return files.size() == 1 ? test::read_file(files.front()) : "<" + std::to_string(files.size()) + " logs>";
+}
+
+void open_log(const std::filesystem::path& base) {
+    if (!crash_log_init_in({base})) {
+        ::_exit(90);
+    }
+}
+
+volatile std::uint64_t recursion_limit = UINT64_MAX;
+
+[[gnu::noinline]] std::uint64_t overflow_stack(std::uint64_t depth) {
+    volatile char pad[4096];
+    pad[0] = static_cast<char>(depth);
+    if (depth >= recursion_limit) {
+        return 0;
+    }
+    return overflow_stack(depth + 1) + static_cast<std::uint64_t>(pad[0]);
+}
+
+TEST(CrashLogProcess, StartupRecordGoesIntoTheLog) {
+    TempDir dir;
+    const ChildResult r = run_in_child([&] {
+        open_log(dir.path());
+        write_log_line("VelmoraGame client build C121S57 starting\nexe_dir: /x");
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(log_text(dir.path()), "VelmoraGame client build C121S57 starting\nexe_dir: /x\n");
+}
+
+TEST(CrashLogProcess, UnusableFirstBaseFallsBackToTheNext) {
+    TempDir blocked;
+    TempDir usable;
+    test::write_file(blocked.path() / "logs", "not a folder");
+    const ChildResult r = run_in_child([&] {
+        const auto path = crash_log_init_in({blocked.path(), usable.path()});
+        ::_exit(path && path->parent_path() == usable.path() / "logs" ? 0 : 1);
+    });
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(CrashLogProcess, WithoutAnyBaseNothingIsWritten) {
+    TempDir blocked;
+    test::write_file(blocked.path() / "logs", "not a folder");
+    const ChildResult r = run_in_child([&] {
+        if (crash_log_init_in({blocked.path()})) {
+            ::_exit(1);
+        }
+        write_log_line("dropped");
+        ::_exit(crash_log_layer() == nullptr ? 0 : 2);
+    });
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(CrashLogProcess, PanicWritesTheReportThenAborts) {
+    TempDir dir;
+    const ChildResult r = run_in_child([&] {
+        open_log(dir.path());
+        panic("crash test");
+    });
+    ASSERT_TRUE(r.signaled);
+    EXPECT_EQ(r.signal, SIGABRT);
+    const std::string text = log_text(dir.path());
+    EXPECT_THAT(text, StartsWith("\n===== PANIC =====\npanicked at "));
+    EXPECT_THAT(text, HasSubstr("crashlog_process_test.cpp:"));
+    EXPECT_THAT(text, HasSubstr(":\ncrash test\n===== BACKTRACE =====\n"));
+    EXPECT_THAT(text, HasSubstr("PanicWritesTheReportThenAborts")); // a frame of the panicking test
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("FATAL SIGNAL")));
+    EXPECT_THAT(r.err, HasSubstr("crash test"));
+}
+
+TEST(CrashLogProcess, PanicOnAnotherThreadIsRecorded) {
+    TempDir dir;
+    const ChildResult r = run_in_child([&] {
+        open_log(dir.path());
+        std::thread worker([] { panic("worker gave up"); });
+        worker.join();
+    });
+    ASSERT_TRUE(r.signaled);
+    EXPECT_THAT(log_text(dir.path()), HasSubstr("===== PANIC =====\npanicked at "));
+    EXPECT_THAT(log_text(dir.path()), HasSubstr("worker gave up\n===== BACKTRACE ====="));
+}
+
+TEST(CrashLogProcess, UncaughtExceptionIsReportedAsPanic) {
+    TempDir dir;
+    const ChildResult r = run_in_child([&] {
+        open_log(dir.path());
+        std::thread worker([] { throw std::runtime_error("nobody caught me"); });
+        worker.join();
+    });
+    ASSERT_TRUE(r.signaled);
+    EXPECT_EQ(r.signal, SIGABRT);
+    const std::string text = log_text(dir.path());
+    EXPECT_THAT(text, HasSubstr("===== PANIC =====\nuncaught exception: nobody caught me\n===== BACKTRACE"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("FATAL SIGNAL")));
+    // The standard terminate handler still reports on stderr.
+    EXPECT_THAT(r.err, HasSubstr("nobody caught me"));
+}
+
+struct SignalCase {
+    int signal;
+    const char* notice;
+};
+
+TEST(CrashLogProcess, FatalSignalsEndWith128PlusTheSignal) {
+    const SignalCase cases[] = {
+        {SIGSEGV, "\n===== FATAL SIGNAL: SIGSEGV =====\n"},
+        {SIGBUS, "\n===== FATAL SIGNAL: SIGBUS =====\n"},
+        {SIGILL, "\n===== FATAL SIGNAL: SIGILL =====\n"},
+        {SIGABRT, "\n===== FATAL SIGNAL: SIGABRT =====\n"},
+    };
+    for (const SignalCase& c : cases) {
+        TempDir dir;
+        const ChildResult r = run_in_child([&] {
+            open_log(dir.path());
+            std::raise(c.signal);
+        });
+        ASSERT_TRUE(r.exited) << c.signal;
+        EXPECT_EQ(r.exit_code, 128 + c.signal);
+        EXPECT_THAT(log_text(dir.path()), StartsWith(c.notice));
+        EXPECT_THAT(log_text(dir.path()), HasSubstr("===== BACKTRACE =====\n"));
+        EXPECT_EQ(r.err, c.notice);
+    }
+    EXPECT_EQ(signal_notice(SIGFPE), "\n===== FATAL SIGNAL =====\n");
+}
+
+TEST(CrashLogProcess, InvalidMemoryAccessIsReported) {
+    TempDir dir;
+    const ChildResult r = run_in_child([&] {
+        open_log(dir.path());
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 139);
+    EXPECT_THAT(log_text(dir.path()), StartsWith("\n===== FATAL SIGNAL: SIGSEGV =====\n"));
+}
+
+TEST(CrashLogProcess, StackOverflowIsReported) {
+    TempDir dir;
+    const ChildResult r = run_in_child([&] {
+        open_log(dir.path());
+        (void)overflow_stack(0);
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 139);
+    EXPECT_THAT(log_text(dir.path()), StartsWith("\n===== FATAL SIGNAL: SIGSEGV =====\n"));
+    EXPECT_EQ(r.err, "\n===== FATAL SIGNAL: SIGSEGV =====\n");
+}
+
+TEST(CrashLogProcess, StackOverflowOnAThreadWithItsOwnSignalStackIsReported) {
+    TempDir dir;
+    const ChildResult r = run_in_child([&] {
+        open_log(dir.path());
+        std::thread worker([] {
+            const SignalStack stack;
+            if (!stack.installed()) {
+                ::_exit(91);
+            }
+            (void)overflow_stack(0);
+        });
+        worker.join();
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 139);
+    EXPECT_THAT(log_text(dir.path()), StartsWith("\n===== FATAL SIGNAL: SIGSEGV =====\n"));
+}
+
+TEST(CrashLogProcess, LogRecordsReachTheLogThroughTheSink) {
+    TempDir dir;
+    const ChildResult r = run_in_child([&] {
+        open_log(dir.path());
+        write_log_line("start-up record");
+        add_log_sink(crash_log_layer());
+        if (crash_log_layer() != nullptr) {
+            ::_exit(3); // the handle moves into the first sink only
+        }
+        auto module =
+            std::make_shared<spdlog::logger>("client::test", spdlog::default_logger()->sinks().begin(),
+                                             spdlog::default_logger()->sinks().end());
+        module->info("hello {}", 42);
+        module->debug("below the level");
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string text = log_text(dir.path());
+    EXPECT_THAT(text, StartsWith("start-up record\n"));
+    EXPECT_THAT(text, HasSubstr("] [info] client::test: hello 42\n"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("below the level")));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("\x1b["))); // no colour codes
+}
+
+TEST(CrashLogProcess, QuickRestartKeepsThePreviousLog) {
+    TempDir dir;
+    for (const char* line : {"first run", "second run"}) {
+        const ChildResult r = run_in_child([&] {
+            open_log(dir.path());
+            write_log_line(line);
+        });
+        ASSERT_EQ(r.exit_code, 0);
+    }
+    const auto files = list_log_files(dir.path() / "logs");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(test::read_file(files[0]), "first run\n");
+    EXPECT_EQ(test::read_file(files[1]), "second run\n");
+}
+
+TEST(CrashLogProcess, StartupKeepsAtMost25Logs) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "logs");
+    for (int i = 0; i < 30; ++i) {
+        test::write_file(dir.path() / "logs" / fmt::format("velmoragame_2000-01-{:02}_00-00-00.log", i + 1),
+                         "");
+    }
+    const ChildResult r = run_in_child([&] { open_log(dir.path()); });
+    EXPECT_EQ(r.exit_code, 0);
+    const auto files = list_log_files(dir.path() / "logs");
+    ASSERT_EQ(files.size(), 25u);
+    EXPECT_EQ(files.front().filename(), "velmoragame_2000-01-07_00-00-00.log");
+    EXPECT_THAT(files.back().filename().string(), ::testing::Not(StartsWith("velmoragame_2000-")));
+}
+
+} // namespace
+} // namespace velmora::client::crashlog

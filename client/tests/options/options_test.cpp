@@ -1,0 +1,180 @@
+#include "options/options.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+#include <string>
+
+namespace velmora::client {
+namespace {
+
+using test::TempDir;
+
+Options make(bool fullscreen, bool vsync, std::uint32_t limit, bool remember = false, std::string name = {}) {
+    return Options{fullscreen, vsync, limit, remember, std::move(name)};
+}
+
+struct ParseCase {
+    const char* label;
+    std::string text;
+    std::optional<Options> expected;
+};
+
+std::string test_name(const char* label) {
+    std::string name;
+    for (const char* c = label; *c != '\0'; ++c) {
+        name.push_back(std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+    }
+    return name;
+}
+
+class ParseOptions : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseOptions, GivesTheRecordOrNothing) {
+    const ParseCase& c = GetParam();
+    EXPECT_EQ(parse_options(c.text), c.expected) << c.label << ": " << c.text;
+}
+
+const Options kFull = make(true, true, 60, true, "bob");
+const std::string kFullText =
+    R"({"fullscreen": true, "vsync": true, "frame_limit": 60, "remember_name": true, "saved_name": "bob"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Valid, ParseOptions,
+    ::testing::Values(
+        ParseCase{"all five", kFullText, kFull},
+        ParseCase{"only the three required", R"({"fullscreen":true,"vsync":true,"frame_limit":60})",
+                  make(true, true, 60)},
+        ParseCase{"members in another order",
+                  R"({"frame_limit":1,"saved_name":"x","vsync":false,"fullscreen":true})",
+                  make(true, false, 1, false, "x")},
+        ParseCase{"JSON white space around", " \t\r\n" + kFullText + "\n\r\t ", kFull},
+        ParseCase{"extra member of any kind ignored",
+                  R"({"volume":[1,{"a":null,"b":[true]}],"fullscreen":false,"vsync":true,"frame_limit":240})",
+                  make(false, true, 240)},
+        ParseCase{"limit 0", R"({"fullscreen":false,"vsync":false,"frame_limit":0})", make(false, false, 0)},
+        ParseCase{"largest limit", R"({"fullscreen":false,"vsync":false,"frame_limit":4294967295})",
+                  make(false, false, 4294967295u)},
+        ParseCase{"escapes in the name",
+                  R"({"fullscreen":false,"vsync":false,"frame_limit":1,"saved_name":"a\"b\\c\u00e9"})",
+                  make(false, false, 1, false, "a\"b\\c\xc3\xa9")},
+        ParseCase{"array of three", "[true,false,60]", make(true, false, 60)},
+        ParseCase{"array of five", R"([true,false,60,true,"bob"])", make(true, false, 60, true, "bob")}),
+    [](const auto& info) { return test_name(info.param.label); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Invalid, ParseOptions,
+    ::testing::Values(
+        ParseCase{"empty text", "", std::nullopt}, ParseCase{"null", "null", std::nullopt},
+        ParseCase{"a number", "240", std::nullopt}, ParseCase{"a string", R"("x")", std::nullopt},
+        ParseCase{"vsync missing", R"({"fullscreen":true,"frame_limit":60})", std::nullopt},
+        ParseCase{"fullscreen missing", R"({"vsync":true,"frame_limit":60})", std::nullopt},
+        ParseCase{"limit missing", R"({"fullscreen":true,"vsync":true})", std::nullopt},
+        ParseCase{"key case differs", R"({"Fullscreen":true,"vsync":true,"frame_limit":60})", std::nullopt},
+        ParseCase{"negative limit", R"({"fullscreen":true,"vsync":true,"frame_limit":-1})", std::nullopt},
+        ParseCase{"fractional limit", R"({"fullscreen":true,"vsync":true,"frame_limit":60.5})", std::nullopt},
+        ParseCase{"limit with a fraction part", R"({"fullscreen":true,"vsync":true,"frame_limit":240.0})",
+                  std::nullopt},
+        ParseCase{"limit in exponent form", R"({"fullscreen":true,"vsync":true,"frame_limit":2e2})",
+                  std::nullopt},
+        ParseCase{"limit above 32 bits", R"({"fullscreen":true,"vsync":true,"frame_limit":4294967296})",
+                  std::nullopt},
+        ParseCase{"limit as a string", R"({"fullscreen":true,"vsync":true,"frame_limit":"60"})",
+                  std::nullopt},
+        ParseCase{"flag as a number", R"({"fullscreen":1,"vsync":true,"frame_limit":60})", std::nullopt},
+        ParseCase{"flag as a string", R"({"fullscreen":"true","vsync":true,"frame_limit":60})", std::nullopt},
+        ParseCase{"flag null", R"({"fullscreen":null,"vsync":true,"frame_limit":60})", std::nullopt},
+        ParseCase{"remember_name as text",
+                  R"({"fullscreen":true,"vsync":true,"frame_limit":60,"remember_name":"yes"})", std::nullopt},
+        ParseCase{"saved_name null", R"({"fullscreen":true,"vsync":true,"frame_limit":60,"saved_name":null})",
+                  std::nullopt},
+        ParseCase{"saved_name a number",
+                  R"({"fullscreen":true,"vsync":true,"frame_limit":60,"saved_name":5})", std::nullopt},
+        ParseCase{"flag as an object", R"({"fullscreen":{},"vsync":true,"frame_limit":60})", std::nullopt},
+        ParseCase{"known key twice", R"({"fullscreen":true,"fullscreen":true,"vsync":true,"frame_limit":60})",
+                  std::nullopt},
+        ParseCase{"unknown key twice", R"({"a":1,"a":1,"fullscreen":true,"vsync":true,"frame_limit":60})",
+                  std::nullopt},
+        ParseCase{"a second object after the first", kFullText + kFullText, std::nullopt},
+        ParseCase{"text after the object", kFullText + " x", std::nullopt},
+        ParseCase{"a comma after the object", kFullText + ",", std::nullopt},
+        ParseCase{"a comment", "// settings\n" + kFullText, std::nullopt},
+        ParseCase{"trailing comma inside", R"({"fullscreen":true,"vsync":true,"frame_limit":60,})",
+                  std::nullopt},
+        ParseCase{"cut short", R"({"fullscreen":true,"vsync":true,"frame_li)", std::nullopt},
+        ParseCase{"array of two", "[true,false]", std::nullopt},
+        ParseCase{"array of six", R"([true,false,60,true,"bob",1])", std::nullopt},
+        ParseCase{"array with a wrong type", "[true,60,false]", std::nullopt},
+        ParseCase{"array with a nested array", "[[true],false,60]", std::nullopt},
+        ParseCase{"invalid UTF-8 in a string",
+                  "{\"fullscreen\":true,\"vsync\":true,\"frame_limit\":60,\"saved_name\":\"\xff\"}",
+                  std::nullopt},
+        ParseCase{"invalid UTF-8 outside strings", kFullText + "\xff", std::nullopt}),
+    [](const auto& info) { return test_name(info.param.label); });
+
+TEST(OptionsFile, DefaultsAreWrittenInTheDocumentedLayout) {
+    EXPECT_EQ(options_json(Options{}), "{\n"
+                                       "  \"fullscreen\": false,\n"
+                                       "  \"vsync\": false,\n"
+                                       "  \"frame_limit\": 240,\n"
+                                       "  \"remember_name\": false,\n"
+                                       "  \"saved_name\": \"\"\n"
+                                       "}");
+    EXPECT_EQ(options_json(make(true, true, 7, true, "a\"b\\c\n")), "{\n"
+                                                                    "  \"fullscreen\": true,\n"
+                                                                    "  \"vsync\": true,\n"
+                                                                    "  \"frame_limit\": 7,\n"
+                                                                    "  \"remember_name\": true,\n"
+                                                                    "  \"saved_name\": \"a\\\"b\\\\c\\n\"\n"
+                                                                    "}");
+}
+
+TEST(OptionsFile, NameWithInvalidUtf8IsWrittenWithoutFailing) {
+    const std::string text = options_json(make(false, false, 1, true, "a\xff"));
+    EXPECT_EQ(parse_options(text), make(false, false, 1, true, "a\xef\xbf\xbd"));
+}
+
+TEST(OptionsFile, MissingOrInvalidFileLoadsDefaults) {
+    TempDir dir;
+    EXPECT_EQ(load_options(dir.path() / "options.json"), Options{});
+    test::write_file(dir.path() / "options.json", R"({"fullscreen":true,"frame_limit":60})");
+    EXPECT_EQ(load_options(dir.path() / "options.json"), Options{});
+}
+
+TEST(OptionsFile, SavedSettingsLoadBackAndLeaveNoTemporaryFile) {
+    TempDir dir;
+    const auto file = dir.path() / "options.json";
+    test::write_file(file, "old");
+    const Options saved = make(true, false, 144, true, "quote\" and \\ backslash");
+    ASSERT_TRUE(save_options(saved, file));
+    EXPECT_EQ(load_options(file), saved);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "options.json.tmp"));
+}
+
+TEST(OptionsFile, FailedSaveLeavesTheOldFileWhole) {
+    TempDir dir;
+    const auto file = dir.path() / "options.json";
+    const Options old = make(true, true, 30);
+    ASSERT_TRUE(save_options(old, file));
+    // The temporary file cannot be created: a folder is in its place.
+    std::filesystem::create_directory(dir.path() / "options.json.tmp");
+    EXPECT_FALSE(save_options(make(false, false, 1), file));
+    EXPECT_EQ(load_options(file), old);
+}
+
+TEST(OptionsFile, LeftoverOfAnInterruptedSaveDoesNotMatter) {
+    TempDir dir;
+    const auto file = dir.path() / "options.json";
+    const Options old = make(false, true, 90);
+    ASSERT_TRUE(save_options(old, file));
+    test::write_file(dir.path() / "options.json.tmp", "{\n  \"fullscreen\": tr");
+    EXPECT_EQ(load_options(file), old);
+    const Options next = make(true, true, 75);
+    ASSERT_TRUE(save_options(next, file));
+    EXPECT_EQ(load_options(file), next);
+}
+
+} // namespace
+} // namespace velmora::client
