@@ -38,6 +38,12 @@ void write(World& world, T msg) {
     }
 }
 
+// The next shared arrival number of keyboard and text messages (0 when the counter is missing).
+std::uint64_t next_arrival(World& world) {
+    auto* arrival = world.resource_mut<InputArrival>();
+    return arrival != nullptr ? arrival->next++ : 0;
+}
+
 void refresh_window_info(World& world) {
     auto* primary = world.resource<PrimaryWindow>();
     auto* window = world.resource_box<Window>();
@@ -98,11 +104,16 @@ void handle_sdl_event(World& world, const SDL_Event& event) {
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && window != nullptr) {
             window->value.focused = false;
             window->changed = world.change_tick();
-            // Keys released while unfocused never reach us: let go of everything.
+            // Keys released while unfocused never reach us: let go of everything. Held mouse
+            // buttons are released by message as well, so that readers of the messages end their
+            // presses too.
             if (keys != nullptr) {
                 keys->release_all();
             }
             if (mouse != nullptr) {
+                for (const MouseButton b : mouse->all_pressed()) {
+                    write(world, MouseButtonInput{b, false, 1});
+                }
                 mouse->release_all();
             }
         }
@@ -111,7 +122,7 @@ void handle_sdl_event(World& world, const SDL_Event& event) {
     case SDL_KEYUP: {
         const auto key = static_cast<KeyCode>(event.key.keysym.sym);
         const bool pressed = event.type == SDL_KEYDOWN;
-        write(world, KeyboardInput{key, pressed, event.key.repeat != 0});
+        write(world, KeyboardInput{key, pressed, event.key.repeat != 0, next_arrival(world)});
         if (keys != nullptr) {
             pressed ? keys->press(key) : keys->release(key);
         }
@@ -125,7 +136,7 @@ void handle_sdl_event(World& world, const SDL_Event& event) {
             ++len;
         }
         if (len > 0) {
-            write(world, TextInput{std::string(text, len)});
+            write(world, TextInput{std::string(text, len), next_arrival(world)});
         }
         break;
     }
@@ -133,7 +144,7 @@ void handle_sdl_event(World& world, const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: {
         const MouseButton b = to_mouse_button(event.button.button);
         const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
-        write(world, MouseButtonInput{b, pressed});
+        write(world, MouseButtonInput{b, pressed, event.button.clicks});
         if (mouse != nullptr) {
             pressed ? mouse->press(b) : mouse->release(b);
         }
@@ -211,6 +222,7 @@ void PlatformPlugin::build(App& app) const {
     app.insert_resource(window)
         .init_resource<ButtonInput<KeyCode>>()
         .init_resource<ButtonInput<MouseButton>>()
+        .init_resource<InputArrival>()
         .insert_resource(Clipboard(false))
         .add_message<KeyboardInput>()
         .add_message<TextInput>()

@@ -1,9 +1,11 @@
 #include <velmora/platform/platform_plugin.hpp>
+#include <velmora/platform/typing.hpp>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace velmora {
@@ -145,12 +147,98 @@ TEST_F(InputTest, MouseButtonsCursorAndWheel) {
 TEST_F(InputTest, LosingFocusReleasesEverything) {
     feed(key(SDL_KEYDOWN, SDLK_w));
     SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    feed(e);
+    (void)drain<MouseButtonInput>();
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     feed(e);
     const auto& keys = *app.world().resource<ButtonInput<KeyCode>>();
     EXPECT_FALSE(keys.pressed(KeyCode::W));
     EXPECT_TRUE(keys.just_released(KeyCode::W));
+    EXPECT_FALSE(app.world().resource<ButtonInput<MouseButton>>()->pressed(MouseButton::Left));
+    // Readers of the button messages (the UI's presses) see the release too.
+    const auto buttons = drain<MouseButtonInput>();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].button, MouseButton::Left);
+    EXPECT_FALSE(buttons[0].pressed);
+}
+
+TEST_F(InputTest, MouseButtonMessagesCarryTheClickCount) {
+    const std::pair<Uint32, Uint8> events[] = {
+        {SDL_MOUSEBUTTONDOWN, 1}, {SDL_MOUSEBUTTONUP, 1},   {SDL_MOUSEBUTTONDOWN, 2},
+        {SDL_MOUSEBUTTONUP, 2},   {SDL_MOUSEBUTTONDOWN, 3},
+    };
+    for (const auto& [type, clicks] : events) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = clicks;
+        feed(e);
+    }
+    const auto buttons = drain<MouseButtonInput>();
+    ASSERT_EQ(buttons.size(), std::size(events));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(buttons[i].pressed, events[i].first == SDL_MOUSEBUTTONDOWN);
+        EXPECT_EQ(buttons[i].clicks, events[i].second);
+    }
+}
+
+// What a typing reader sees of a frame's keyboard and text messages, in its order.
+std::vector<std::string> typing_order(const std::vector<KeyboardInput>& keys,
+                                      const std::vector<TextInput>& texts) {
+    std::vector<std::string> seen;
+    for (const TypingEvent& event : in_arrival_order(keys, texts)) {
+        if (event.key != nullptr) {
+            seen.push_back((event.key->pressed ? "down " : "up ") +
+                           std::string(SDL_GetKeyName(static_cast<SDL_Keycode>(event.key->key))));
+        } else {
+            seen.push_back("text " + event.text->text);
+        }
+    }
+    return seen;
+}
+
+SDL_Event text_event(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, text);
+    return e;
+}
+
+TEST_F(InputTest, KeysAndTextAreReadInTheOrderTheyArrived) {
+    // What the system sends for "q", Backspace, "w" typed quickly.
+    feed(key(SDL_KEYDOWN, SDLK_q));
+    feed(text_event("q"));
+    feed(key(SDL_KEYUP, SDLK_q));
+    feed(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    feed(key(SDL_KEYUP, SDLK_BACKSPACE));
+    feed(key(SDL_KEYDOWN, SDLK_w));
+    feed(text_event("w"));
+    const auto keys = drain<KeyboardInput>();
+    const auto texts = drain<TextInput>();
+    EXPECT_EQ(typing_order(keys, texts),
+              (std::vector<std::string>{"down Q", "text q", "up Q", "down Backspace", "up Backspace",
+                                        "down W", "text w"}));
+    // Arrival numbers keep counting across frames.
+    app.update();
+    feed(text_event("e"));
+    feed(key(SDL_KEYDOWN, SDLK_e));
+    const auto later_text = drain<TextInput>();
+    const auto later_key = drain<KeyboardInput>();
+    ASSERT_EQ(later_text.size(), 1u);
+    ASSERT_EQ(later_key.size(), 1u);
+    EXPECT_GT(later_text[0].arrival, texts.back().arrival);
+    EXPECT_GT(later_key[0].arrival, later_text[0].arrival);
+}
+
+TEST(TypingOrder, MessagesWithoutArrivalNumbersKeepKeysBeforeText) {
+    const std::vector<KeyboardInput> keys{{KeyCode::A, true, false, 0}, {KeyCode::B, true, false, 0}};
+    const std::vector<TextInput> texts{{"x", 0}, {"y", 0}};
+    EXPECT_EQ(typing_order(keys, texts), (std::vector<std::string>{"down A", "down B", "text x", "text y"}));
 }
 
 TEST_F(InputTest, CloseRequestEndsTheApp) {

@@ -2,6 +2,34 @@
 
 namespace velmora::ui {
 
+void ButtonEdgeQueue::push(ButtonEdge edge) {
+    if (edges_.size() >= capacity) {
+        edges_.pop_front();
+        edges_.pop_front();
+    }
+    edges_.push_back(edge);
+}
+
+std::optional<ButtonEdge> ButtonEdgeQueue::pop() {
+    if (edges_.empty())
+        return std::nullopt;
+    const ButtonEdge edge = edges_.front();
+    edges_.pop_front();
+    return edge;
+}
+
+PointerFrame next_pointer_frame(std::optional<float> x, std::optional<float> y, ButtonEdgeQueue& edges) {
+    PointerFrame frame;
+    frame.x = x;
+    frame.y = y;
+    if (const auto edge = edges.pop()) {
+        frame.left_just_pressed = edge->pressed;
+        frame.left_just_released = !edge->pressed;
+        frame.clicks = edge->clicks;
+    }
+    return frame;
+}
+
 void update_interaction(const std::vector<PointerNode>& nodes, const std::vector<LayoutBox>& boxes,
                         const std::vector<uint32_t>& order, const PointerFrame& pointer,
                         std::vector<Interaction>& state, std::vector<uint8_t>& changed) {
@@ -42,11 +70,14 @@ void update_interaction(const std::vector<PointerNode>& nodes, const std::vector
         }
     }
 
+    // A repeated click presses only nodes that were there when its sequence began: the second click
+    // of a double click that changed the screen must not act on what the first click brought up.
+    const bool repeated_click = pointer.clicks >= 2;
     for (size_t i = 0; i < n; ++i) {
         if (!nodes[i].interactive) {
             state[i] = Interaction::None;
         } else if (hovered[i]) {
-            if (pointer.left_just_pressed)
+            if (pointer.left_just_pressed && !(repeated_click && nodes[i].newer_than_click))
                 state[i] = Interaction::Pressed;
             else if (state[i] == Interaction::None)
                 state[i] = Interaction::Hovered;

@@ -10,18 +10,19 @@ namespace velmora::ui::test {
 
 struct PointerScript {
     std::optional<std::pair<float, float>> cursor;
-    bool press = false;
-    bool release = false;
+    std::vector<MouseButtonInput> buttons; // in the order the window reports them
 };
 
+// Feeds the scripted pointer in as the window shell does: the cursor, and each button change as a
+// message and in the held-buttons resource.
 inline void inject_pointer(ResMut<PointerScript> script, ResMut<ButtonInput<MouseButton>> mouse,
-                           ResMut<Window> window) {
+                           ResMut<Window> window, MessageWriter<MouseButtonInput> messages) {
     window->cursor_position = script->cursor;
-    if (script->press)
-        mouse->press(MouseButton::Left);
-    if (script->release)
-        mouse->release(MouseButton::Left);
-    script->press = script->release = false;
+    for (const MouseButtonInput& input : script->buttons) {
+        messages.write(input);
+        input.pressed ? mouse->press(input.button) : mouse->release(input.button);
+    }
+    script->buttons.clear();
 }
 
 class UiApp {
@@ -50,9 +51,18 @@ class UiApp {
         world().set_parent(child, parent);
         return child;
     }
-    // One frame with the pointer at (x, y) and the given button edges.
+    // One frame with the pointer at (x, y) and the given left-button edges.
     void frame(std::optional<std::pair<float, float>> cursor, bool press = false, bool release = false) {
-        *world().resource_mut<PointerScript>() = {cursor, press, release};
+        std::vector<MouseButtonInput> buttons;
+        if (press)
+            buttons.push_back({MouseButton::Left, true, 1});
+        if (release)
+            buttons.push_back({MouseButton::Left, false, 1});
+        frame(cursor, std::move(buttons));
+    }
+    // One frame with the pointer at (x, y) and these button changes, in order.
+    void frame(std::optional<std::pair<float, float>> cursor, std::vector<MouseButtonInput> buttons) {
+        *world().resource_mut<PointerScript>() = {cursor, std::move(buttons)};
         app.update();
     }
     App app;

@@ -120,3 +120,96 @@ TEST(UiInteraction, ScaleFactorKeepsLogicalCoordinates) {
     ui.frame(std::pair{185.f, 135.f});
     EXPECT_EQ(*ui.world().get<Interaction>(button), Interaction::None);
 }
+
+namespace {
+
+MouseButtonInput left(bool pressed, uint8_t clicks = 1) {
+    return MouseButtonInput{MouseButton::Left, pressed, clicks};
+}
+
+} // namespace
+
+TEST(UiInteraction, EveryPressInAFrameShowsAsPressedThenReleased) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<MouseButtonInput>> frames; // button changes per frame
+        std::vector<std::pair<Interaction, bool>> want;    // state and changed flag per frame
+    };
+    const auto P = Interaction::Pressed, H = Interaction::Hovered;
+    const Case cases[] = {
+        {"a tap within one frame", {{left(true), left(false)}, {}, {}}, {{P, true}, {H, true}, {H, false}}},
+        {"three taps within one frame",
+         {{left(true), left(false), left(true, 2), left(false, 2), left(true, 3), left(false, 3)},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {}},
+         {{P, true}, {H, true}, {P, true}, {H, true}, {P, true}, {H, true}, {H, false}}},
+        {"a held button released and pressed again within one frame",
+         {{left(true)}, {left(false), left(true, 2)}, {}, {left(false, 2)}},
+         {{P, true}, {H, true}, {P, true}, {H, true}}},
+        {"taps in consecutive frames",
+         {{left(true), left(false)}, {left(true, 2), left(false, 2)}, {}, {}, {}},
+         {{P, true}, {H, true}, {P, true}, {H, true}, {H, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiApp ui;
+        const Entity button = ui.world().spawn(abs_node(100, 100, 80, 40), Interaction::None);
+        ui.app.insert_resource(Watch{button, {}}).add_systems(Update, VELMORA_SYSTEM(record));
+        const std::pair<float, float> inside{120, 120};
+        ui.frame(std::nullopt);
+        ui.frame(inside);
+        Watch& watch = *ui.world().resource_mut<Watch>();
+        watch.frames.clear();
+        for (const auto& buttons : c.frames)
+            ui.frame(inside, buttons);
+        EXPECT_EQ(watch.frames, c.want);
+    }
+}
+
+TEST(UiInteraction, OtherButtonsDoNotPressNodes) {
+    UiApp ui;
+    const Entity button = ui.world().spawn(abs_node(100, 100, 80, 40), Interaction::None);
+    ui.frame(std::nullopt);
+    ui.frame(std::pair{120.f, 120.f}, {MouseButtonInput{MouseButton::Right, true, 1}});
+    EXPECT_EQ(*ui.world().get<Interaction>(button), Interaction::Hovered);
+}
+
+// A click that replaces the node under the pointer (as a screen change does) begins a sequence; the
+// sequence's later presses skip the replacement, a fresh click does not.
+TEST(UiInteraction, RepeatedClickSkipsNodesThatAppearedSinceItsFirstPress) {
+    struct Case {
+        const char* name;
+        bool replace_after_first_press;
+        uint8_t second_clicks;
+        Interaction want;
+    };
+    const Case cases[] = {
+        {"double click on a node that stayed", false, 2, Interaction::Pressed},
+        {"double click on a node that replaced the first", true, 2, Interaction::Hovered},
+        {"triple click on a node that replaced the first", true, 3, Interaction::Hovered},
+        {"fresh click on a node that replaced the first", true, 1, Interaction::Pressed},
+    };
+    const std::pair<float, float> inside{120, 120};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiApp ui;
+        Entity target = ui.world().spawn(abs_node(100, 100, 80, 40), Interaction::None);
+        ui.frame(std::nullopt);
+        ui.frame(inside, {left(true, 1)});
+        EXPECT_EQ(*ui.world().get<Interaction>(target), Interaction::Pressed);
+        if (c.replace_after_first_press) {
+            ui.world().despawn(target);
+            target = ui.world().spawn(abs_node(90, 90, 100, 60), Interaction::None);
+        }
+        ui.frame(inside, {left(false, 1)});
+        ui.frame(inside);
+        ui.frame(inside, {left(true, c.second_clicks)});
+        EXPECT_EQ(*ui.world().get<Interaction>(target), c.want);
+        ui.frame(inside, {left(false, c.second_clicks)});
+        EXPECT_EQ(*ui.world().get<Interaction>(target), Interaction::Hovered);
+    }
+}

@@ -6,9 +6,36 @@
 
 namespace velmora::ui {
 
+namespace {
+
+// Queues this frame's left-button messages in the order they arrived. Clicks made before there
+// is anything to click are dropped.
+void queue_left_edges(World& world, UiState& state) {
+    const auto* messages = world.resource<Messages<MouseButtonInput>>();
+    if (!messages)
+        return;
+    MessageReader<MouseButtonInput> reader(*messages, state.button_messages_read);
+    for (const MouseButtonInput& input : reader.read())
+        if (input.button == MouseButton::Left && state.have_layout)
+            state.left_edges.push(ButtonEdge{input.pressed, input.clicks});
+}
+
+// Whether the node's interaction state was added after the current click sequence began.
+bool newer_than_click(const ComponentStorage<Interaction>& interactions, Entity e,
+                      std::optional<Tick> sequence_start) {
+    const uint32_t d = interactions.index_of(e);
+    return sequence_start && d != ComponentStorage<Interaction>::npos &&
+           interactions.added_tick(d) > *sequence_start;
+}
+
+} // namespace
+
 void ui_interaction_system(World& world) {
     UiState* state = world.resource_mut<UiState>();
-    if (!state || !state->have_layout)
+    if (!state)
+        return;
+    queue_left_edges(world, *state);
+    if (!state->have_layout)
         return;
     const size_t n = state->entities.size();
     const auto* interactions = world.find_storage<Interaction>();
@@ -40,16 +67,20 @@ void ui_interaction_system(World& world) {
         }
     }
 
-    PointerFrame frame;
+    std::optional<float> x, y;
     const Window* window = world.resource<Window>();
     if (window && window->cursor_position) {
-        frame.x = window->cursor_position->first * state->scale;
-        frame.y = window->cursor_position->second * state->scale;
+        x = window->cursor_position->first * state->scale;
+        y = window->cursor_position->second * state->scale;
     }
-    if (const auto* mouse = world.resource<ButtonInput<MouseButton>>()) {
-        frame.left_just_pressed = mouse->just_pressed(MouseButton::Left);
-        frame.left_just_released = mouse->just_released(MouseButton::Left);
-    }
+    const PointerFrame frame = next_pointer_frame(x, y, state->left_edges);
+    if (frame.left_just_pressed && frame.clicks < 2)
+        state->click_sequence_start = world.change_tick();
+    if (frame.left_just_pressed && frame.clicks >= 2 && interactions)
+        for (uint32_t i = 0; i < n; ++i)
+            nodes[i].newer_than_click =
+                nodes[i].interactive &&
+                newer_than_click(*interactions, state->entities[i], state->click_sequence_start);
     std::vector<uint8_t> changed;
     update_interaction(nodes, state->boxes, state->order, frame, states, changed);
     for (uint32_t i = 0; i < n; ++i)

@@ -33,6 +33,11 @@ struct UiState {
     bool have_layout = false;
     bool layout_ran = false; // since the last extraction
     bool ready = false;
+    // Pointer input: left-button edges read but not yet applied, the read position in the button
+    // messages, and when the current click sequence's first press was applied.
+    ButtonEdgeQueue left_edges;
+    std::uint64_t button_messages_read = 0;
+    std::optional<Tick> click_sequence_start;
 };
 
 // Lays out text for a node, reusing the previous result when nothing it depends on changed.

@@ -124,21 +124,34 @@ class ButtonInput {
 
 // ---- messages ----
 
+// Keyboard and text messages carry one shared arrival number, so that a reader of both can handle
+// them in the order the user produced them (see `in_arrival_order` in typing.hpp).
+
 // A key went down (possibly a repeat of a held key) or up.
 struct KeyboardInput {
     KeyCode key = KeyCode::Unknown;
     bool pressed = false;
     bool repeat = false;
+    std::uint64_t arrival = 0;
 };
 
 // Text typed by the user (UTF-8, spaces included), as composed by the system's input method.
 struct TextInput {
     std::string text;
+    std::uint64_t arrival = 0;
+};
+
+// The next arrival number for keyboard and text messages; the window shell counts up from here.
+struct InputArrival {
+    std::uint64_t next = 1;
 };
 
 struct MouseButtonInput {
     MouseButton button = MouseButton::Left;
     bool pressed = false;
+    // Quick successive clicks at one place, as the system counts them: 1 for a single click, 2 for
+    // the second press (and release) of a double click, and so on.
+    std::uint8_t clicks = 1;
 };
 
 enum class MouseScrollUnit { Line, Pixel };
