@@ -84,6 +84,67 @@ TEST(KitBackspace, RemovesWholeCharactersAndRepeats) {
     EXPECT_EQ(login.world().get<Text>(login.children_of(account).at(0))->color, colours::field_placeholder);
 }
 
+// One frame's keyboard and text messages, numbered in the order the window shell received them.
+struct Typed {
+    std::optional<KeyCode> key; // a key going down, else
+    std::string text;           // text typed
+};
+
+TEST_F(Kit, KeysAndTextOfOneFrameApplyInTheOrderTheyArrived) {
+    const auto down = [](KeyCode k) { return Typed{k, {}}; };
+    const auto text = [](std::string t) { return Typed{std::nullopt, std::move(t)}; };
+    const std::string long_host = std::string(62, 'h') + ".x"; // 64 bytes, the field's limit
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<Typed> typed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"q, Backspace, w",
+         "host.x",
+         {down(KeyCode::Q), text("q"), down(KeyCode::Backspace), down(KeyCode::W), text("w")},
+         "host.xw"},
+        {"text then two Backspaces",
+         "host.x",
+         {text("yz"), down(KeyCode::Backspace), down(KeyCode::Backspace)},
+         "host.x"},
+        {"Backspace then text", "host.x", {down(KeyCode::Backspace), text("y")}, "host.y"},
+        {"Space inserts nothing, its text is filtered",
+         "a",
+         {down(KeyCode::Space), text(" "), text("b")},
+         "ab"},
+        {"a refused character, then Backspace", "ab", {text("["), down(KeyCode::Backspace)}, "a"},
+        {"at the limit, Backspace makes room for the next text",
+         long_host,
+         {text("z"), down(KeyCode::Backspace), text("y")},
+         long_host.substr(0, 63) + "y"},
+        {"other keys do nothing",
+         "ab",
+         {down(KeyCode::Enter), down(KeyCode::Left), down(KeyCode::Delete)},
+         "ab"},
+    };
+    const Entity field = address_field();
+    h.click(field);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.world().get_mut<TextField>(field)->text = c.before;
+        std::uint64_t arrival = 1000;
+        for (const Typed& t : c.typed) {
+            if (t.key) {
+                h.world().resource_mut<Messages<KeyboardInput>>()->write(
+                    KeyboardInput{*t.key, true, false, arrival++});
+                h.world().resource_mut<Messages<KeyboardInput>>()->write(
+                    KeyboardInput{*t.key, false, false, arrival++});
+            } else {
+                h.world().resource_mut<Messages<TextInput>>()->write(TextInput{t.text, arrival++});
+            }
+        }
+        h.frame();
+        EXPECT_EQ(h.field(field).text, c.after);
+    }
+}
+
 TEST_F(Kit, ButtonColourFollowsThePointer) {
     const Entity back = *h.button(MenuAction::Connect);
     const auto colour = [&] { return h.world().get<BackgroundColor>(back)->color; };

@@ -93,21 +93,19 @@ void text_field_system(
         focus->field.reset();
     }
 
-    // 3. Typing. Both readers are drained every frame, so keys pressed while no field has the focus
-    // never reach a field focused later.
-    const auto key_events = keys.read();
-    const auto text_events = typed.read();
+    // 3. Typing, keys and text in the order they arrived. Both readers are drained every frame, so
+    // keys pressed while no field has the focus never reach a field focused later.
+    const auto typing = in_arrival_order(keys.read(), typed.read());
     const std::optional<Entity> focused = focus.get().field;
     if (!clicked_elsewhere && focused) {
         if (auto target = fields.get(*focused)) {
             TextField& field = std::get<1>(*target);
-            for (const KeyboardInput& key : key_events) {
-                if (key.pressed && key.key == KeyCode::Backspace) {
+            for (const TypingEvent& event : typing) {
+                if (event.key != nullptr && event.key->pressed && event.key->key == KeyCode::Backspace) {
                     (void)erase_last_char(field);
+                } else if (event.text != nullptr) {
+                    (void)type_into(field, event.text->text);
                 }
-            }
-            for (const TextInput& text : text_events) {
-                (void)type_into(field, text.text);
             }
         }
     }

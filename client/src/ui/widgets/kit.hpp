@@ -10,6 +10,7 @@
 
 #include <velmora/app/app.hpp>
 #include <velmora/platform/input.hpp>
+#include <velmora/platform/typing.hpp>
 
 #include <cstddef>
 #include <string>
