@@ -2,9 +2,54 @@
 
 namespace velmora {
 
-App::App() {
+namespace {
+
+#ifdef NDEBUG
+constexpr bool kStrictByDefault = false;
+#else
+constexpr bool kStrictByDefault = true;
+#endif
+
+std::string schedule_label(const ScheduleKey& key) {
+    switch (key.kind) {
+    case ScheduleKey::Kind::Startup:
+        return "Startup";
+    case ScheduleKey::Kind::First:
+        return "First";
+    case ScheduleKey::Kind::Update:
+        return "Update";
+    case ScheduleKey::Kind::Last:
+        return "Last";
+    case ScheduleKey::Kind::OnEnter:
+        return "OnEnter(" + type_name(key.state) + " " + std::to_string(key.value) + ")";
+    case ScheduleKey::Kind::OnExit:
+        return "OnExit(" + type_name(key.state) + " " + std::to_string(key.value) + ")";
+    }
+    return "schedule";
+}
+
+} // namespace
+
+App::App() : strict_(kStrictByDefault) {
     world_.init_resource<Time>();
     add_message<AppExit>();
+}
+
+App& App::set_strict(bool strict) {
+    strict_ = strict;
+    for (auto& [key, schedule] : schedules_) {
+        schedule.set_strict(strict);
+    }
+    return *this;
+}
+
+Schedule& App::schedule_for(const ScheduleKey& key) {
+    auto it = schedules_.find(key);
+    if (it == schedules_.end()) {
+        it = schedules_.emplace(key, Schedule(schedule_label(key))).first;
+        it->second.set_strict(strict_);
+    }
+    return it->second;
 }
 
 void App::run_schedule(const ScheduleKey& key) {

@@ -4,6 +4,7 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -37,6 +38,10 @@ std::string type_name(const std::type_info& type) {
     return demangle(type.name());
 }
 
+std::string type_name(std::type_index type) {
+    return demangle(type.name());
+}
+
 void Schedule::add(SystemConfig config) {
     Entry e;
     e.name = std::move(config.name);
@@ -45,8 +50,93 @@ void Schedule::add(SystemConfig config) {
         e.conditions.push_back(GuardedCondition{c.make(), 0});
     }
     e.ordering = std::move(config.ordering);
+    e.sets = std::move(config.sets);
     entries_.push_back(std::move(e));
     dirty_ = true;
+}
+
+void Schedule::chain_sets(std::vector<SystemSet> chain) {
+    set_chains_.push_back(std::move(chain));
+    dirty_ = true;
+}
+
+void Schedule::report(const std::string& message) {
+    if (strict_) {
+        log::panic(message);
+    }
+    log::logger("engine::app")->warn("{}", message);
+}
+
+bool Schedule::knows_set(const SystemSet& set) const {
+    return std::any_of(set_chains_.begin(), set_chains_.end(), [&](const std::vector<SystemSet>& chain) {
+        return std::find(chain.begin(), chain.end(), set) != chain.end();
+    });
+}
+
+std::vector<std::size_t> Schedule::members(const SystemSet& set) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (std::find(entries_[i].sets.begin(), entries_[i].sets.end(), set) != entries_[i].sets.end()) {
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
+// For each system, the systems that must run before it: from its own orderings, from orderings
+// of others against it, and from the configured order of the sets.
+std::vector<std::vector<std::size_t>> Schedule::predecessors() {
+    const std::size_t n = entries_.size();
+    std::vector<std::vector<std::size_t>> before_me(n);
+    const auto order_pair = [&](std::size_t first, std::size_t second) {
+        if (first != second) {
+            before_me[second].push_back(first);
+        }
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const SystemSet& set : entries_[i].sets) {
+            if (!knows_set(set)) {
+                report("system " + entries_[i].name + " joins set " + set.name + ", which schedule " +
+                       label_ + " does not order");
+            }
+        }
+        for (const Ordering& o : entries_[i].ordering) {
+            std::vector<std::size_t> others;
+            if (o.set) {
+                if (!knows_set(*o.set)) {
+                    report("system " + entries_[i].name + " is ordered against set " + o.set->name +
+                           ", which schedule " + label_ + " does not order");
+                }
+                others = members(*o.set);
+            } else {
+                for (std::size_t j = 0; j < n; ++j) {
+                    if (j != i && entries_[j].name == o.other) {
+                        others.push_back(j);
+                    }
+                }
+                if (others.empty()) {
+                    report("system " + entries_[i].name + " is ordered against unknown system " + o.other +
+                           " in schedule " + label_);
+                }
+            }
+            for (const std::size_t j : others) {
+                o.kind == Ordering::Kind::After ? order_pair(j, i) : order_pair(i, j);
+            }
+        }
+    }
+    for (const auto& chain : set_chains_) {
+        for (std::size_t early = 0; early < chain.size(); ++early) {
+            const auto firsts = members(chain[early]);
+            for (std::size_t late = early + 1; late < chain.size(); ++late) {
+                for (const std::size_t second : members(chain[late])) {
+                    for (const std::size_t first : firsts) {
+                        order_pair(first, second);
+                    }
+                }
+            }
+        }
+    }
+    return before_me;
 }
 
 // Registration order, with each system's required predecessors pulled in just before it. A
@@ -54,26 +144,7 @@ void Schedule::add(SystemConfig config) {
 void Schedule::sort() {
     dirty_ = false;
     const std::size_t n = entries_.size();
-    std::vector<std::vector<std::size_t>> before_me(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (const Ordering& o : entries_[i].ordering) {
-            bool found = false;
-            for (std::size_t j = 0; j < n; ++j) {
-                if (j != i && entries_[j].name == o.other) {
-                    found = true;
-                    if (o.kind == Ordering::Kind::After) {
-                        before_me[i].push_back(j);
-                    } else {
-                        before_me[j].push_back(i);
-                    }
-                }
-            }
-            if (!found) {
-                log::logger("engine::app")
-                    ->warn("system {} is ordered against unknown system {}", entries_[i].name, o.other);
-            }
-        }
-    }
+    const std::vector<std::vector<std::size_t>> before_me = predecessors();
     enum class Mark { None, Visiting, Done };
     std::vector<Mark> mark(n, Mark::None);
     sorted_.clear();
@@ -91,6 +162,10 @@ void Schedule::sort() {
             if (next < before_me[node].size()) {
                 const std::size_t pred = before_me[node][next++];
                 if (mark[pred] == Mark::Visiting) {
+                    if (strict_) {
+                        log::panic("system ordering cycle through " + entries_[pred].name + " in schedule " +
+                                   label_);
+                    }
                     log::logger("engine::app")
                         ->error("system ordering cycle through {}", entries_[pred].name);
                     cycle = true;
@@ -124,9 +199,24 @@ std::vector<std::string> Schedule::order() {
     return names;
 }
 
+void Schedule::report_missing(Entry& e, const std::type_info& missing) {
+    if (strict_) {
+        log::panic("system " + e.name + " in schedule " + label_ + " needs resource " + type_name(missing) +
+                   ", which does not exist");
+    }
+    if (!e.warned_missing) {
+        e.warned_missing = true;
+        log::logger("engine::app")
+            ->warn("system {} skipped: resource {} does not exist", e.name, type_name(missing));
+    }
+}
+
 bool Schedule::conditions_hold(Entry& e, World& world) {
     for (auto& c : e.conditions) {
-        if (c.system->missing(world) != nullptr) {
+        if (const std::type_info* missing = c.system->missing(world)) {
+            if (strict_) {
+                report_missing(e, *missing);
+            }
             return false;
         }
         CommandQueue queue;
@@ -152,11 +242,7 @@ void Schedule::run(World& world, Spans& spans) {
             continue;
         }
         if (const std::type_info* missing = e.system->missing(world)) {
-            if (!e.warned_missing) {
-                e.warned_missing = true;
-                log::logger("engine::app")
-                    ->warn("system {} skipped: resource {} does not exist", e.name, type_name(*missing));
-            }
+            report_missing(e, *missing);
             continue;
         }
         const SpanField field{"name", e.name};

@@ -24,18 +24,20 @@ Trace run_frame(App& app) {
 
 TEST(Schedule, RunsInRegistrationOrderAdjustedByExplicitOrdering) {
     App app;
+    app.set_strict(false);
     app.init_resource<Trace>();
     app.add_systems(Update, tracer("a"), tracer("b"), tracer("c"));
     app.add_systems(Update, tracer("d").before("b"));
     app.add_systems(Update, tracer("e"), after("f"));
     app.add_systems(Update, tracer("f"));
-    app.add_systems(Update, tracer("g").after("nobody")); // unknown name: ignored
+    app.add_systems(Update, tracer("g").after("nobody")); // unknown name: ignored when not strict
     EXPECT_EQ(run_frame(app), (Trace{"a", "d", "b", "c", "f", "e", "g"}));
     EXPECT_EQ(run_frame(app), (Trace{"a", "d", "b", "c", "f", "e", "g"})) << "same order every frame";
 }
 
-TEST(Schedule, OrderingCycleFallsBackToRegistrationOrder) {
+TEST(Schedule, OrderingCycleFallsBackToRegistrationOrderWhenNotStrict) {
     App app;
+    app.set_strict(false);
     app.init_resource<Trace>();
     app.add_systems(Update, tracer("x").after("y"), tracer("y").after("x"), tracer("z"));
     EXPECT_EQ(run_frame(app), (Trace{"x", "y", "z"})) << "registration order";
@@ -87,8 +89,9 @@ TEST(Schedule, RunConditionsGateEachSystem) {
     EXPECT_EQ(run_frame(app), (Trace{"gated", "also_gated", "free"}));
 }
 
-TEST(Schedule, MissingResourceSkipsTheSystemInsteadOfFailing) {
+TEST(Schedule, MissingResourceSkipsTheSystemWhenNotStrict) {
     App app;
+    app.set_strict(false);
     struct Absent {
         int v = 0;
     };

@@ -285,8 +285,9 @@ void RenderPlugin::build(App& app) const {
     app.insert_resource(settings)
         .add_message<Screenshot>()
         .add_message<ScreenshotSaved>()
+        .configure_sets(Last, RenderSet::Prepare, RenderSet::Draw)
         .add_systems(Startup, VELMORA_SYSTEM(init_renderer))
-        .add_systems(Last, VELMORA_SYSTEM(render_frame));
+        .add_systems(Last, VELMORA_SYSTEM(render_frame), in_set(RenderSet::Draw));
 }
 
 } // namespace velmora

@@ -36,6 +36,7 @@ class UiApp {
         platform.window.scale_factor = scale;
         UiSettings settings;
         settings.font_path = VELMORA_TEST_FONT;
+        app.set_strict(true);
         app.add_plugins(platform);
         if (with_renderer) {
             RenderSettings rs;

@@ -16,8 +16,9 @@ void UiPlugin::build(App& app) const {
     }
     app.init_resource<UiState>()
         .add_systems(First, VELMORA_SYSTEM(ui_interaction_system))
+        .configure_sets(Last, RenderSet::Prepare, RenderSet::Draw)
         .add_systems(Last, VELMORA_SYSTEM(ui_layout_system), VELMORA_SYSTEM(ui_extract_system),
-                     before("render_frame"));
+                     in_set(RenderSet::Prepare));
 }
 
 } // namespace velmora::ui

@@ -45,7 +45,13 @@ template <class S>
 //   5. `Last`;
 //   6. an `AppExit` written during the frame ends the run loop.
 // Within a schedule, systems run one at a time in registration order (adjusted only by explicit
-// `after`/`before`), each followed at once by applying the commands it queued.
+// `after`/`before` and by the configured order of the sets they joined), each followed at once by
+// applying the commands it queued.
+//
+// A strict app panics on set-up mistakes: an ordering against a name no system or set of the
+// schedule answers to, an ordering cycle, a system whose required resource is missing. Otherwise
+// these are logged and the ordering ignored or the system skipped. Strict by default in builds
+// without NDEBUG; tests switch it on with `set_strict(true)`.
 class App {
   public:
     App();
@@ -66,22 +72,35 @@ class App {
         return plugins_.contains(std::type_index(typeid(P)));
     }
 
-    // `add_systems(Update, a, b, in_state(S::X), after("c"))`: adds systems a then b; conditions
-    // and orderings among the arguments apply to every system of the call.
+    // `add_systems(Update, a, b, in_state(S::X), after("c"), in_set(FrameSet::Screens))`: adds
+    // systems a then b; conditions, orderings and sets among the arguments apply to every system
+    // of the call.
     template <class Label, class... Items>
     App& add_systems(Label label, Items&&... items) {
+        Shared shared;
         std::vector<SystemConfig> configs;
-        std::vector<Condition> conditions;
-        std::vector<Ordering> ordering;
-        (collect(configs, conditions, ordering, std::forward<Items>(items)), ...);
-        Schedule& schedule = schedules_[schedule_key(label)];
+        (collect(configs, shared, std::forward<Items>(items)), ...);
+        Schedule& schedule = schedule_for(schedule_key(label));
         for (auto& config : configs) {
-            config.conditions.insert(config.conditions.end(), conditions.begin(), conditions.end());
-            config.ordering.insert(config.ordering.end(), ordering.begin(), ordering.end());
+            config.conditions.insert(config.conditions.end(), shared.conditions.begin(),
+                                     shared.conditions.end());
+            config.ordering.insert(config.ordering.end(), shared.ordering.begin(), shared.ordering.end());
+            config.sets.insert(config.sets.end(), shared.sets.begin(), shared.sets.end());
             schedule.add(std::move(config));
         }
         return *this;
     }
+
+    // `configure_sets(Update, A::X, A::Y, A::Z)`: in that schedule the members of X run before
+    // those of Y, and those of Y before those of Z. Repeating a chain is harmless.
+    template <class Label, SetEnum E, SetEnum... More>
+    App& configure_sets(Label label, E first, More... more) {
+        schedule_for(schedule_key(label)).chain_sets({system_set(first), system_set(more)...});
+        return *this;
+    }
+
+    App& set_strict(bool strict);
+    [[nodiscard]] bool strict() const { return strict_; }
 
     template <class T>
     App& insert_resource(T value) {
@@ -143,14 +162,21 @@ class App {
         plugin.build(*this);
     }
 
+    // What the non-system arguments of one `add_systems` call give every system of the call.
+    struct Shared {
+        std::vector<Condition> conditions;
+        std::vector<Ordering> ordering;
+        std::vector<SystemSet> sets;
+    };
     template <class Item>
-    static void collect(std::vector<SystemConfig>& configs, std::vector<Condition>& conditions,
-                        std::vector<Ordering>& ordering, Item&& item) {
+    static void collect(std::vector<SystemConfig>& configs, Shared& shared, Item&& item) {
         using I = std::decay_t<Item>;
         if constexpr (std::is_same_v<I, Condition>) {
-            conditions.push_back(std::forward<Item>(item));
+            shared.conditions.push_back(std::forward<Item>(item));
         } else if constexpr (std::is_same_v<I, Ordering>) {
-            ordering.push_back(std::forward<Item>(item));
+            shared.ordering.push_back(std::forward<Item>(item));
+        } else if constexpr (std::is_same_v<I, InSet>) {
+            shared.sets.push_back(std::forward<Item>(item).set);
         } else if constexpr (std::is_same_v<I, SystemConfig>) {
             configs.push_back(std::move(item));
         } else {
@@ -158,6 +184,8 @@ class App {
         }
     }
 
+    // The schedule of `key`, created (with this app's strictness) on first use.
+    Schedule& schedule_for(const ScheduleKey& key);
     void advance_time();
     void collect_exit();
 
@@ -173,6 +201,7 @@ class App {
     Runner runner_;
     bool started_ = false;
     bool started_frame_ = false;
+    bool strict_;
     std::optional<std::chrono::steady_clock::time_point> last_frame_start_;
 };
 

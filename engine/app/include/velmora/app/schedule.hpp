@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -90,11 +91,55 @@ template <class F>
     return Condition{[fn]() { return make_system<bool>(fn); }};
 }
 
-// Explicit ordering against another system of the same schedule, by name.
+// The name of a plain function, from its symbol (executables linking the app export theirs),
+// or the callable's type name.
+[[nodiscard]] std::string function_name(const void* address);
+[[nodiscard]] std::string type_name(const std::type_info& type);
+[[nodiscard]] std::string type_name(std::type_index type);
+
+// A named group of systems within a schedule, given by a value of an enum type of its own. The
+// order of sets is configured per schedule (`App::configure_sets`); systems join a set with
+// `in_set`. An enum names its values for messages through an optional `set_name(E)` found by
+// argument-dependent lookup.
+struct SystemSet {
+    std::type_index type = std::type_index(typeid(void));
+    std::int64_t value = 0;
+    std::string name;
+    friend bool operator==(const SystemSet& a, const SystemSet& b) {
+        return a.type == b.type && a.value == b.value;
+    }
+};
+
+template <class E>
+concept SetEnum = std::is_enum_v<E>;
+
+template <SetEnum E>
+[[nodiscard]] SystemSet system_set(E value) {
+    std::string name;
+    if constexpr (requires { set_name(value); }) {
+        name = std::string(set_name(value));
+    } else {
+        name = type_name(typeid(E)) + "#" + std::to_string(static_cast<std::int64_t>(value));
+    }
+    return SystemSet{std::type_index(typeid(E)), static_cast<std::int64_t>(value), std::move(name)};
+}
+
+// `add_systems(Update, a, b, in_set(FrameSet::Screens))`: every system of the call joins the set.
+struct InSet {
+    SystemSet set;
+};
+template <SetEnum E>
+[[nodiscard]] InSet in_set(E value) {
+    return InSet{system_set(value)};
+}
+
+// Explicit ordering against another system of the same schedule, by its name, or against every
+// member of a set.
 struct Ordering {
     enum class Kind { After, Before };
     Kind kind;
     std::string other;
+    std::optional<SystemSet> set = std::nullopt;
 };
 [[nodiscard]] inline Ordering after(std::string name) {
     return {Ordering::Kind::After, std::move(name)};
@@ -102,24 +147,52 @@ struct Ordering {
 [[nodiscard]] inline Ordering before(std::string name) {
     return {Ordering::Kind::Before, std::move(name)};
 }
+template <SetEnum E>
+[[nodiscard]] Ordering after(E set) {
+    SystemSet s = system_set(set);
+    std::string name = s.name;
+    return {Ordering::Kind::After, std::move(name), std::move(s)};
+}
+template <SetEnum E>
+[[nodiscard]] Ordering before(E set) {
+    SystemSet s = system_set(set);
+    std::string name = s.name;
+    return {Ordering::Kind::Before, std::move(name), std::move(s)};
+}
 
-// A system with its name, conditions and ordering, ready to be added to a schedule.
+// A system with its name, conditions, ordering and sets, ready to be added to a schedule.
 struct SystemConfig {
     std::string name;
     std::unique_ptr<System<void>> system;
     std::vector<Condition> conditions;
     std::vector<Ordering> ordering;
+    std::vector<SystemSet> sets;
 
     SystemConfig&& run_if(Condition c) && {
         conditions.push_back(std::move(c));
         return std::move(*this);
     }
     SystemConfig&& after(std::string other) && {
-        ordering.push_back({Ordering::Kind::After, std::move(other)});
+        ordering.push_back(velmora::after(std::move(other)));
         return std::move(*this);
     }
     SystemConfig&& before(std::string other) && {
-        ordering.push_back({Ordering::Kind::Before, std::move(other)});
+        ordering.push_back(velmora::before(std::move(other)));
+        return std::move(*this);
+    }
+    template <SetEnum E>
+    SystemConfig&& after(E set) && {
+        ordering.push_back(velmora::after(set));
+        return std::move(*this);
+    }
+    template <SetEnum E>
+    SystemConfig&& before(E set) && {
+        ordering.push_back(velmora::before(set));
+        return std::move(*this);
+    }
+    template <SetEnum E>
+    SystemConfig&& in_set(E set) && {
+        sets.push_back(system_set(set));
         return std::move(*this);
     }
 };
@@ -127,13 +200,8 @@ struct SystemConfig {
 // Names a system for spans, ordering and log lines.
 template <class F>
 [[nodiscard]] SystemConfig system(std::string name, F fn) {
-    return SystemConfig{std::move(name), make_system<void>(std::move(fn)), {}, {}};
+    return SystemConfig{std::move(name), make_system<void>(std::move(fn)), {}, {}, {}};
 }
-
-// The name of a plain function, from its symbol (executables linking the app export theirs),
-// or the callable's type name.
-[[nodiscard]] std::string function_name(const void* address);
-[[nodiscard]] std::string type_name(const std::type_info& type);
 
 template <class F>
 [[nodiscard]] SystemConfig to_system_config(F fn) {
@@ -149,11 +217,19 @@ template <class F>
 #define VELMORA_SYSTEM(fn) ::velmora::system(#fn, fn)
 
 // The systems of one schedule, run one after another in registration order, adjusted only by
-// explicit `after` / `before` constraints. After each system its commands are applied, so the
-// next system sees them.
+// explicit `after` / `before` constraints and by the configured order of the sets they joined.
+// After each system its commands are applied, so the next system sees them.
+//
+// Set-up mistakes (an ordering or set no system or configured set of the schedule answers to, an
+// ordering cycle, a system whose required resource is missing) panic when the schedule is strict;
+// otherwise they are logged once and the ordering is ignored or the system skipped.
 class Schedule {
   public:
+    explicit Schedule(std::string label = "schedule") : label_(std::move(label)) {}
     void add(SystemConfig config);
+    // Members of each set run before the members of every set after it in `chain`.
+    void chain_sets(std::vector<SystemSet> chain);
+    void set_strict(bool strict) { strict_ = strict; }
     void run(World& world, Spans& spans);
     [[nodiscard]] std::vector<std::string> order();
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
@@ -168,16 +244,25 @@ class Schedule {
         std::unique_ptr<System<void>> system;
         std::vector<GuardedCondition> conditions;
         std::vector<Ordering> ordering;
+        std::vector<SystemSet> sets;
         Tick last_run = 0;
         CommandQueue commands;
         bool warned_missing = false;
     };
     void sort();
+    [[nodiscard]] std::vector<std::vector<std::size_t>> predecessors();
+    [[nodiscard]] bool knows_set(const SystemSet& set) const;
+    [[nodiscard]] std::vector<std::size_t> members(const SystemSet& set) const;
     bool conditions_hold(Entry& e, World& world);
+    void report_missing(Entry& e, const std::type_info& missing);
+    void report(const std::string& message);
 
+    std::string label_;
     std::vector<Entry> entries_;
+    std::vector<std::vector<SystemSet>> set_chains_;
     std::vector<std::size_t> sorted_;
     bool dirty_ = false;
+    bool strict_ = false;
 };
 
 } // namespace velmora

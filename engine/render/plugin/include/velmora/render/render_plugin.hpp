@@ -28,6 +28,14 @@ struct RenderSettings {
     std::array<float, 4> clear_color{0, 0, 0, 1};
 };
 
+// The end of every frame in `Last`: what is drawn is prepared (UI layout, draw lists) in
+// `Prepare`, then drawn and presented in `Draw`. Plugins that feed the renderer configure the same
+// order, so they can be used with or without the renderer.
+enum class RenderSet { Prepare, Draw };
+[[nodiscard]] inline const char* set_name(RenderSet set) {
+    return set == RenderSet::Prepare ? "RenderSet::Prepare" : "RenderSet::Draw";
+}
+
 // The UI's draw list for this frame, written by the UI toolkit.
 struct UiDrawData {
     render::UiDrawList list;
