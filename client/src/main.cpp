@@ -1,12 +1,9 @@
 #include "crashlog/crashlog.hpp"
 #include "env/env.hpp"
-#include "net/net_plugin.hpp"
 #include "options/options.hpp"
 #include "startup/app_setup.hpp"
 #include "startup/exe_dir.hpp"
-#include "startup/frame_limiter.hpp"
 #include "startup/startup.hpp"
-#include "state/state.hpp"
 
 #include <velmora/app/app.hpp>
 
@@ -24,16 +21,12 @@ int main() {
     const std::string id = build_id();
     crashlog::write_log_line(startup_record(id, exe_dir, asset_dir));
 
+    ClientSetup setup;
+    setup.window = window_settings(id, options);
+    setup.asset_dir = asset_dir;
+    setup.options = std::move(options);
+    setup.crash_log = log_path.has_value();
     App app;
-    if (log_path) {
-        add_crash_log_layer(app);
-    }
-    add_default_plugins(app, window_settings(id, options), asset_dir);
-    add_client_core_resources(app);
-    app.enable_state_scoped_entities<AppState>();
-    app.insert_resource(std::move(options));
-    add_own_plugins(app);
-    add_net_systems(app);
-    app.add_systems(Last, VELMORA_SYSTEM(frame_limiter));
+    assemble_client(app, std::move(setup));
     return exit_status(app.run());
 }

@@ -3,6 +3,7 @@
 #include "dev/dev_autologin.hpp"
 #include "dev/dev_screenshot.hpp"
 #include "dev/profiler.hpp"
+#include "startup/frame_sets.hpp"
 #include "world/camera_zoom.hpp"
 
 #include <velmora/app/log.hpp>
@@ -69,9 +70,11 @@ void DevPlugin::build(App& app) const {
     app.init_resource<ProfileOutput>();
 
     app.add_systems(Startup, VELMORA_SYSTEM(auto_connect));
+    configure_frame_sets(app);
     app.add_systems(Update, VELMORA_SYSTEM(auto_login_system),
                     system("profile_dump", profile_dump).run_if(run_if([] { return profile_enabled(); })),
-                    VELMORA_SYSTEM(quit_after_system), VELMORA_SYSTEM(screenshot_system));
+                    VELMORA_SYSTEM(quit_after_system), VELMORA_SYSTEM(screenshot_system),
+                    in_set(FrameSet::Dev));
 }
 
 } // namespace velmora::client

@@ -2,6 +2,7 @@
 
 #include "dispatch/dispatch.hpp"
 #include "net/net.hpp"
+#include "startup/frame_sets.hpp"
 #include "state/state.hpp"
 
 namespace velmora::client {
@@ -30,7 +31,9 @@ void add_net_systems(App& app) {
         .init_resource<CorpseLootState>()
         .init_resource<HouseChestState>()
         .add_message<FxEvent>();
-    app.add_systems(Update, VELMORA_SYSTEM(net_poll_system), VELMORA_SYSTEM(dispatch_net));
+    configure_frame_sets(app);
+    app.add_systems(Update, VELMORA_SYSTEM(net_poll_system).in_set(NetworkStep::Poll),
+                    VELMORA_SYSTEM(dispatch_net).in_set(NetworkStep::Dispatch), in_set(FrameSet::Network));
 }
 
 } // namespace velmora::client

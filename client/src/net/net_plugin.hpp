@@ -8,9 +8,10 @@
 //   ...add ScreensPlugin, WorldPlugin, HudPlugin, EffectsPlugin, DevPlugin...
 //   add_net_systems(app);             // net_poll_system then dispatch_net in Update
 //
-// Frame order: add_net_systems adds net_poll_system and dispatch_net one after the other; the join
-// screen's update places itself between them with `after("net_poll_system")` and
-// `before("dispatch_net")`, so that a failed connect seen on the join screen is its own to show.
+// Frame order: both run in `FrameSet::Network`, after input and before the screens, so every
+// screen reads this frame's messages; net_poll_system in `NetworkStep::Poll`, dispatch_net in
+// `NetworkStep::Dispatch`, and the join screen's update between them in `NetworkStep::Connect`,
+// so that a failed connect seen on the join screen is its own to show.
 //
 // add_net_systems also makes sure that every resource and the FxEvent message that dispatch_net
 // writes exist (a plugin that owns one may create it earlier with its own value), so the dispatcher
@@ -22,7 +23,7 @@ namespace velmora::client {
 // defaults, in that order.
 void add_client_core_resources(App& app);
 
-// Adds `net_poll_system` and then `dispatch_net` to the Update schedule, in every state.
+// Adds `net_poll_system` and then `dispatch_net` to the Update schedule's network set, in every state.
 void add_net_systems(App& app);
 
 } // namespace velmora::client

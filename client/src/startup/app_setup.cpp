@@ -5,6 +5,9 @@
 #include "dev/dev.hpp"
 #include "dev/profiler.hpp"
 #include "effects/effects_plugin.hpp"
+#include "net/net_plugin.hpp"
+#include "startup/frame_limiter.hpp"
+#include "state/state.hpp"
 #include "ui/hud/hud_plugin.hpp"
 #include "ui/screens/screens_plugin.hpp"
 #include "world/world_plugin.hpp"
@@ -17,11 +20,15 @@
 
 namespace velmora::client {
 
-void add_default_plugins(App& app, const WindowSettings& settings, const std::filesystem::path& asset_dir) {
+void add_default_plugins(App& app, const WindowSettings& settings, const std::filesystem::path& asset_dir,
+                         bool headless) {
     PlatformPlugin platform;
+    platform.headless = headless;
     platform.window.title = settings.title;
     platform.window.width = settings.width;
     platform.window.height = settings.height;
+    platform.window.min_width = settings.min_width;
+    platform.window.min_height = settings.min_height;
     platform.window.mode =
         settings.borderless_fullscreen ? WindowMode::BorderlessFullscreen : WindowMode::Windowed;
     platform.window.vsync = settings.vsync;
@@ -49,6 +56,19 @@ int exit_status(const AppExit& exit) {
 
 void add_own_plugins(App& app) {
     app.add_plugins(ScreensPlugin{}, WorldPlugin{}, HudPlugin{}, EffectsPlugin{}, DevPlugin{});
+}
+
+void assemble_client(App& app, ClientSetup setup) {
+    if (setup.crash_log) {
+        add_crash_log_layer(app);
+    }
+    add_default_plugins(app, setup.window, setup.asset_dir, setup.headless);
+    add_client_core_resources(app);
+    app.enable_state_scoped_entities<AppState>();
+    app.insert_resource(std::move(setup.options));
+    add_own_plugins(app);
+    add_net_systems(app);
+    app.add_systems(Last, VELMORA_SYSTEM(frame_limiter));
 }
 
 } // namespace velmora::client

@@ -1,6 +1,7 @@
 #include "startup/startup.hpp"
 
 #include "rules/short_version.hpp"
+#include "ui/screens/window_fit.hpp"
 #include "version.hpp"
 
 #include <array>
@@ -46,6 +47,9 @@ WindowSettings window_settings(std::string_view id, const Options& options) {
     settings.title = window_title(id);
     settings.borderless_fullscreen = options.fullscreen;
     settings.vsync = options.vsync;
+    const MenuWindowSize fit = menu_minimum_window_size({settings.width, settings.height});
+    settings.min_width = fit.width;
+    settings.min_height = fit.height;
     return settings;
 }
 

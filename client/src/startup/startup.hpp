@@ -32,10 +32,14 @@ struct WindowSettings {
     std::string title;
     std::uint32_t width = 1920;
     std::uint32_t height = 1080;
+    // The window may not be made smaller than this (logical pixels).
+    std::uint32_t min_width = 0;
+    std::uint32_t min_height = 0;
     bool borderless_fullscreen = false;
     bool vsync = false;
 };
 
+// Title and modes from the options; the minimum size is the one every menu screen fits in.
 [[nodiscard]] WindowSettings window_settings(std::string_view build_id, const Options& options);
 
 } // namespace velmora::client

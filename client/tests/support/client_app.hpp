@@ -16,6 +16,7 @@ namespace velmora::client::testing {
 class ClientApp {
   public:
     ClientApp() {
+        app.set_strict(true);
         app.insert_resource(ManualTimeStep{1.0 / 60.0});
         add_client_core_resources(app);
         add_net_systems(app);

@@ -36,6 +36,7 @@ class TempFolder {
 class ScreenHarness {
   public:
     explicit ScreenHarness(AppState initial, Options options = {}) {
+        app_.set_strict(true);
         app_.init_state(initial)
             .init_resource<NetClient>()
             .init_resource<Session>()

@@ -56,6 +56,10 @@ void Schedule::add(SystemConfig config) {
 }
 
 void Schedule::chain_sets(std::vector<SystemSet> chain) {
+    // Every plugin that uses a set configures its order; one copy of each chain is enough.
+    if (std::find(set_chains_.begin(), set_chains_.end(), chain) != set_chains_.end()) {
+        return;
+    }
     set_chains_.push_back(std::move(chain));
     dirty_ = true;
 }

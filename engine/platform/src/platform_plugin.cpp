@@ -213,8 +213,10 @@ std::optional<std::string> open_primary_window(App& app) {
     world.insert_resource(Clipboard(true));
     refresh_window_info(world);
     const Window& w = *world.resource<Window>();
-    platform_log()->info("window open: {}x{} logical, {}x{} drawable, scale {}", settings.width,
-                         settings.height, w.drawable_width, w.drawable_height, w.scale_factor);
+    const auto [logical_width, logical_height] = world.resource<PrimaryWindow>()->native().logical_size();
+    platform_log()->info("window open: {}x{} logical (asked {}x{}), {}x{} drawable, scale {}", logical_width,
+                         logical_height, settings.width, settings.height, w.drawable_width, w.drawable_height,
+                         w.scale_factor);
     return std::nullopt;
 }
 

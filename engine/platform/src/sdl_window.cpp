@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <SDL_vulkan.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velmora {
@@ -29,15 +30,40 @@ Uint32 mode_flags(WindowMode mode) {
 }
 } // namespace
 
+namespace {
+
+// The usable area of the display a centred window opens on (the first), or nothing when SDL
+// cannot tell.
+WindowExtent usable_display_area() {
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) {
+        return {};
+    }
+    return {static_cast<std::uint32_t>(area.w), static_cast<std::uint32_t>(area.h)};
+}
+
+int sdl_side(std::uint32_t side) {
+    return static_cast<int>(std::min<std::uint32_t>(side, 16384));
+}
+
+} // namespace
+
 PlatformResult<std::unique_ptr<NativeWindow>> NativeWindow::open(const Window& settings) {
-    const int w = static_cast<int>(std::min<std::uint32_t>(settings.width, 16384));
-    const int h = static_cast<int>(std::min<std::uint32_t>(settings.height, 16384));
+    const WindowExtent minimum{settings.min_width, settings.min_height};
+    const WindowExtent size =
+        fit_window_size({settings.width, settings.height}, minimum, usable_display_area());
+    const int w = sdl_side(size.width);
+    const int h = sdl_side(size.height);
     SDL_Window* window = SDL_CreateWindow(
         settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
         SDL_WINDOW_VULKAN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | mode_flags(settings.mode));
     if (window == nullptr) {
         return PlatformResult<std::unique_ptr<NativeWindow>>::failure(
             std::string("cannot create the window: ") + SDL_GetError());
+    }
+    if (minimum.width > 0 || minimum.height > 0) {
+        SDL_SetWindowMinimumSize(window, std::max(sdl_side(minimum.width), 1),
+                                 std::max(sdl_side(minimum.height), 1));
     }
     SDL_StartTextInput();
     return std::unique_ptr<NativeWindow>(new NativeWindow(window));

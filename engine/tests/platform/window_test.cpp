@@ -72,6 +72,13 @@ std::string type_and_collect(App& app, const std::string& text) {
     return seen;
 }
 
+// The usable area of the display the window opens on, as the window manager reports it.
+WindowExtent usable_area() {
+    SDL_Rect area{};
+    EXPECT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0) << SDL_GetError();
+    return {static_cast<std::uint32_t>(area.w), static_cast<std::uint32_t>(area.h)};
+}
+
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -94,14 +101,66 @@ TEST_F(WindowTest, OpensAVulkanWindowAndReadsTypedTextBack) {
     const NativeWindow& native = app.world().resource<PrimaryWindow>()->native();
     EXPECT_NE(SDL_GetWindowFlags(native.sdl()) & SDL_WINDOW_VULKAN, 0u);
     const Window& window = *app.world().resource<Window>();
-    EXPECT_EQ(native.logical_size(), (std::pair<std::uint32_t, std::uint32_t>{1920, 1080}));
-    EXPECT_EQ(window.drawable_width, 1920u);
-    EXPECT_EQ(window.drawable_height, 1080u);
+    // 1920 x 1080, or the display's usable area when that is smaller.
+    const WindowExtent opened = fit_window_size({1920, 1080}, {}, usable_area());
+    EXPECT_EQ(native.logical_size(), (std::pair<std::uint32_t, std::uint32_t>{opened.width, opened.height}));
+    EXPECT_EQ(window.drawable_width, opened.width);
+    EXPECT_EQ(window.drawable_height, opened.height);
     EXPECT_DOUBLE_EQ(window.scale_factor, 1.0);
     EXPECT_NE(native.x11_window(), 0u);
 
     EXPECT_EQ(type_and_collect(app, "hello world"), "hello world");
     EXPECT_GE(app.world().resource<TypedText>()->key_downs, 11);
+}
+
+TEST_F(WindowTest, OversizedRequestOpensClampedToTheUsableAreaWithTheMinimumApplied) {
+    App app;
+    Window settings;
+    settings.width = 20000;
+    settings.height = 15000;
+    settings.min_width = 640;
+    settings.min_height = 360;
+    app.add_plugins(windowed(settings));
+    ASSERT_FALSE(open_primary_window(app).has_value());
+    app.update();
+    SDL_Window* sdl = app.world().resource<PrimaryWindow>()->native().sdl();
+
+    const WindowExtent usable = usable_area();
+    ASSERT_GT(usable.width, 640u) << "the test display is too small";
+    const auto [width, height] = app.world().resource<PrimaryWindow>()->native().logical_size();
+    EXPECT_EQ(width, usable.width);
+    EXPECT_EQ(height, usable.height);
+
+    int min_w = 0;
+    int min_h = 0;
+    SDL_GetWindowMinimumSize(sdl, &min_w, &min_h);
+    EXPECT_EQ(min_w, 640);
+    EXPECT_EQ(min_h, 360);
+    // A smaller size asked for later is refused.
+    SDL_SetWindowSize(sdl, 300, 200);
+    app.update();
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    EXPECT_GE(w, 640);
+    EXPECT_GE(h, 360);
+}
+
+TEST_F(WindowTest, NoMinimumLeavesSdlsDefault) {
+    App app;
+    Window settings;
+    settings.width = 320;
+    settings.height = 240;
+    app.add_plugins(windowed(settings));
+    ASSERT_FALSE(open_primary_window(app).has_value());
+    SDL_Window* sdl = app.world().resource<PrimaryWindow>()->native().sdl();
+    int min_w = -1;
+    int min_h = -1;
+    SDL_GetWindowMinimumSize(sdl, &min_w, &min_h);
+    EXPECT_EQ(min_w, 0);
+    EXPECT_EQ(min_h, 0);
+    EXPECT_EQ(app.world().resource<PrimaryWindow>()->native().logical_size(),
+              (std::pair<std::uint32_t, std::uint32_t>{320, 240}));
 }
 
 TEST_F(WindowTest, GivesTheRendererAVulkanSurface) {

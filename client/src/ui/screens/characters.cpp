@@ -36,8 +36,8 @@ namespace {
 
 Entity spawn_screen_button(Commands& commands, Entity parent, const char* label, MenuAction action) {
     Node node;
-    node.width = Val::px(170);
-    node.height = Val::px(48);
+    node.width = Val::px(CHARACTER_BUTTON_WIDTH);
+    node.height = Val::px(CHARACTER_BUTTON_HEIGHT);
     node.align_items = Align::Center;
     node.justify_content = Justify::Center;
     EntityCommands button = commands.entity(parent).spawn_child(std::move(node), BorderRadius::all(6),
@@ -49,8 +49,8 @@ Entity spawn_screen_button(Commands& commands, Entity parent, const char* label,
 
 void spawn_preview_frame(Commands& commands, Entity parent) {
     Node frame;
-    frame.width = Val::px(288);
-    frame.height = Val::px(288);
+    frame.width = Val::px(CHARACTER_PREVIEW_SIZE);
+    frame.height = Val::px(CHARACTER_PREVIEW_SIZE);
     frame.padding = Edges::all(Val::px(4));
     frame.border = Edges::all(Val::px(1));
     EntityCommands frame_node = commands.entity(parent).spawn_child(
@@ -70,7 +70,7 @@ void rebuild_rows(Commands& commands, Entity list_root, const Session& session) 
     const std::optional<std::size_t> selected = selected_character(session);
     for (std::size_t i = 0; i < session.characters.size(); ++i) {
         Node node;
-        node.width = Val::px(400);
+        node.width = Val::px(CHARACTER_ROW_WIDTH);
         node.height = Val::px(44);
         node.padding = Edges::axes(Val::px(12), Val::px(0));
         node.align_items = Align::Center;
@@ -94,7 +94,7 @@ void setup_characters(Commands commands, ResMut<NetClient> net, ResMut<Session> 
     commands.entity(counter).insert(CharacterSlotText{});
 
     Node body;
-    body.column_gap = Val::px(18);
+    body.column_gap = Val::px(CHARACTER_BODY_GAP);
     body.align_items = Align::Start;
     const Entity row = commands.entity(root).spawn_child(std::move(body)).id();
     Node list;
@@ -105,7 +105,7 @@ void setup_characters(Commands commands, ResMut<NetClient> net, ResMut<Session> 
     spawn_preview_frame(commands, row);
 
     Node buttons_node;
-    buttons_node.column_gap = Val::px(10);
+    buttons_node.column_gap = Val::px(CHARACTER_BUTTON_GAP);
     const Entity buttons = commands.entity(root).spawn_child(std::move(buttons_node)).id();
     spawn_screen_button(commands, buttons, "Join Server", MenuAction::EnterWorld);
     spawn_screen_button(commands, buttons, "Create New", MenuAction::CreateNew);

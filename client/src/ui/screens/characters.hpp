@@ -19,6 +19,27 @@ namespace velmora::client {
 // A character limit of this value means no limit.
 inline constexpr std::uint32_t UNLIMITED_CHARACTERS = std::numeric_limits<std::uint32_t>::max();
 
+// The layout's fixed sizes, in logical pixels. The button row is the widest row of any menu
+// screen, so the window's minimum width follows from it.
+inline constexpr float CHARACTER_BUTTON_WIDTH = 170;
+inline constexpr float CHARACTER_BUTTON_HEIGHT = 48;
+inline constexpr float CHARACTER_BUTTON_GAP = 10;
+// Join, Create New, Delete Selected, Password, Back, and Accounts for an administrator.
+inline constexpr int CHARACTER_BUTTONS_MOST = 6;
+inline constexpr float CHARACTER_ROW_WIDTH = 400;
+inline constexpr float CHARACTER_PREVIEW_SIZE = 288;
+inline constexpr float CHARACTER_BODY_GAP = 18;
+
+// The width of the button row with every button shown.
+[[nodiscard]] constexpr float character_button_row_width() {
+    return CHARACTER_BUTTONS_MOST * CHARACTER_BUTTON_WIDTH +
+           (CHARACTER_BUTTONS_MOST - 1) * CHARACTER_BUTTON_GAP;
+}
+// The width of the list beside the preview frame.
+[[nodiscard]] constexpr float character_body_width() {
+    return CHARACTER_ROW_WIDTH + CHARACTER_BODY_GAP + CHARACTER_PREVIEW_SIZE;
+}
+
 // Marks the column node whose children are the character rows.
 struct CharacterListRoot {};
 // Marks the "Characters: n/m" counter (also on the create-character screen).

@@ -1,5 +1,6 @@
 #include "ui/screens/screens_plugin.hpp"
 
+#include "startup/frame_sets.hpp"
 #include "ui/hud/pause.hpp"
 #include "ui/screens/accounts.hpp"
 #include "ui/screens/characters.hpp"
@@ -31,24 +32,33 @@ void ScreensPlugin::build(App& app) const {
     app.add_systems(OnExit(AppState::JoinServer), VELMORA_SYSTEM(cleanup_join_server))
         .add_systems(OnExit(AppState::Characters), VELMORA_SYSTEM(close_pw_overlay));
 
+    configure_frame_sets(app);
     app.add_systems(Update, VELMORA_SYSTEM(text_field_system), VELMORA_SYSTEM(button_hover_system),
-                    VELMORA_SYSTEM(update_notice));
+                    in_set(FrameSet::Input));
 
     // The join screen sees the connection as the network poll left it and takes a failed connect's
     // reason before the dispatcher does, so the player reads "Connection failed: ...".
     app.add_systems(Update, system("update_join_server", update_join_server)
                                 .run_if(in_state(AppState::JoinServer))
-                                .after("net_poll_system")
-                                .before("dispatch_net"));
-    app.add_systems(Update, VELMORA_SYSTEM(update_intro), in_state(AppState::Intro))
-        .add_systems(Update, VELMORA_SYSTEM(update_accounts), in_state(AppState::Accounts))
+                                .in_set(FrameSet::Network)
+                                .in_set(NetworkStep::Connect));
+
+    // After the dispatcher, so that every screen acts on this frame's messages.
+    app.add_systems(Update, VELMORA_SYSTEM(update_notice), in_set(FrameSet::Screens))
+        .add_systems(Update, VELMORA_SYSTEM(update_intro), in_state(AppState::Intro),
+                     in_set(FrameSet::Screens))
+        .add_systems(Update, VELMORA_SYSTEM(update_accounts), in_state(AppState::Accounts),
+                     in_set(FrameSet::Screens))
         .add_systems(Update, VELMORA_SYSTEM(update_login), VELMORA_SYSTEM(update_remember_dot),
-                     VELMORA_SYSTEM(update_create_button), in_state(AppState::Login))
+                     VELMORA_SYSTEM(update_create_button), in_state(AppState::Login),
+                     in_set(FrameSet::Screens))
         .add_systems(Update, VELMORA_SYSTEM(update_characters), VELMORA_SYSTEM(ensure_pw_change),
-                     VELMORA_SYSTEM(pw_change_system), in_state(AppState::Characters))
-        .add_systems(Update, VELMORA_SYSTEM(update_create_character), in_state(AppState::CreateCharacter))
+                     VELMORA_SYSTEM(pw_change_system), in_state(AppState::Characters),
+                     in_set(FrameSet::Screens))
+        .add_systems(Update, VELMORA_SYSTEM(update_create_character), in_state(AppState::CreateCharacter),
+                     in_set(FrameSet::Screens))
         .add_systems(Update, VELMORA_SYSTEM(update_settings), VELMORA_SYSTEM(update_settings_labels),
-                     in_state(AppState::Settings));
+                     in_state(AppState::Settings), in_set(FrameSet::Screens));
 }
 
 } // namespace velmora::client

@@ -1,0 +1,126 @@
+// The order in which the real application runs its systems, built by the same assembly as the
+// executable, headless and strict.
+#include "options/options.hpp"
+#include "startup/app_setup.hpp"
+#include "startup/startup.hpp"
+#include "state/state.hpp"
+#include "ui/screens/screens_plugin.hpp"
+
+#include <velmora/app/app.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace velmora::client {
+namespace {
+
+using Names = std::vector<std::string>;
+
+void assemble_headless(App& app) {
+    app.set_strict(true);
+    ClientSetup setup;
+    setup.window = window_settings(build_id(), Options{});
+    setup.asset_dir = VELMORA_TEST_ASSET_DIR;
+    setup.headless = true;
+    assemble_client(app, std::move(setup));
+}
+
+std::ptrdiff_t position(const Names& order, const std::string& name) {
+    const auto it = std::find(order.begin(), order.end(), name);
+    return it == order.end() ? -1 : it - order.begin();
+}
+
+TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
+    App app;
+    assemble_headless(app);
+    EXPECT_EQ(app.schedule_order(schedule_key(Update)), (Names{
+                                                            // the window shell
+                                                            "exit_on_close",
+                                                            // input and UI interaction
+                                                            "text_field_system",
+                                                            "button_hover_system",
+                                                            // network
+                                                            "net_poll_system",
+                                                            "update_join_server",
+                                                            "dispatch_net",
+                                                            // screens
+                                                            "update_notice",
+                                                            "update_intro",
+                                                            "update_accounts",
+                                                            "update_login",
+                                                            "update_remember_dot",
+                                                            "update_create_button",
+                                                            "update_characters",
+                                                            "ensure_pw_change",
+                                                            "pw_change_system",
+                                                            "update_create_character",
+                                                            "update_settings",
+                                                            "update_settings_labels",
+                                                            // developer tools
+                                                            "auto_login_system",
+                                                            "profile_dump",
+                                                            "quit_after_system",
+                                                            "screenshot_system",
+                                                        }));
+    EXPECT_EQ(app.schedule_order(schedule_key(Last)), (Names{
+                                                          "apply_window_settings",
+                                                          "animation_system",
+                                                          "transform_propagate_system",
+                                                          "visibility_propagate_system",
+                                                          "ui_layout_system",
+                                                          "ui_extract_system",
+                                                          "render_frame",
+                                                          "frame_limiter",
+                                                      }));
+}
+
+// Every screen reads the messages of its own frame: its systems run after the dispatcher. Only
+// the widget kit's input systems and the join screen's connect check come earlier, on purpose.
+TEST(FrameOrder, EveryScreenSystemRunsAfterTheDispatcher) {
+    App real;
+    assemble_headless(real);
+    const Names order = real.schedule_order(schedule_key(Update));
+    const std::ptrdiff_t dispatch = position(order, "dispatch_net");
+    ASSERT_GE(dispatch, 0);
+
+    App screens_only;
+    screens_only.set_strict(true);
+    screens_only.add_plugins(ScreensPlugin{});
+    const Names early{"text_field_system", "button_hover_system", "update_join_server"};
+    for (const std::string& name : screens_only.schedule_order(schedule_key(Update))) {
+        SCOPED_TRACE(name);
+        const std::ptrdiff_t at = position(order, name);
+        ASSERT_GE(at, 0) << "registered by the real set-up";
+        if (std::find(early.begin(), early.end(), name) == early.end()) {
+            EXPECT_GT(at, dispatch);
+        } else {
+            EXPECT_LT(at, dispatch);
+        }
+    }
+    EXPECT_LT(position(order, "net_poll_system"), position(order, "update_join_server"));
+}
+
+// Walking through every menu screen runs each screen's systems at least once: in a strict app a
+// system whose resource the set-up forgot would stop the test.
+TEST(FrameOrder, EveryMenuScreenRunsWithAllItsResourcesInPlace) {
+    App app;
+    assemble_headless(app);
+    app.insert_resource(ManualTimeStep{1.0 / 60.0});
+    app.world().resource_mut<Session>()->is_admin = true; // or the accounts screen sends us back
+    app.update();
+    for (const AppState state :
+         {AppState::JoinServer, AppState::Login, AppState::Characters, AppState::CreateCharacter,
+          AppState::Settings, AppState::Accounts, AppState::Intro}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        app.world().resource_mut<NextState<AppState>>()->set(state);
+        app.update();
+        app.update();
+        EXPECT_EQ(app.world().resource<State<AppState>>()->get(), state);
+    }
+}
+
+} // namespace
+} // namespace velmora::client
