@@ -46,25 +46,24 @@ T load(const std::uint8_t* p) {
 
 } // namespace
 
-Outcome<AccessorReader::View> AccessorReader::view(int index, int components) const {
-    using R = Outcome<View>;
+base::Result<AccessorReader::View> AccessorReader::view(int index, int components) const {
     if (index < 0 || static_cast<std::size_t>(index) >= model_.accessors.size()) {
-        return R::failure("accessor " + std::to_string(index) + " does not exist");
+        return base::Error{"accessor " + std::to_string(index) + " does not exist"};
     }
     const tinygltf::Accessor& a = model_.accessors[static_cast<std::size_t>(index)];
     const std::string name = "accessor " + std::to_string(index);
     if (a.sparse.isSparse) {
-        return R::failure(name + " is sparse, which is not supported");
+        return base::Error{name + " is sparse, which is not supported"};
     }
     if (element_components(a.type) != components) {
-        return R::failure(name + " has the wrong element type");
+        return base::Error{name + " has the wrong element type"};
     }
     const int csize = component_size(a.componentType);
     if (csize == 0) {
-        return R::failure(name + " has an unsupported component type");
+        return base::Error{name + " has an unsupported component type"};
     }
     if (a.count > max_accessor_count) {
-        return R::failure(name + " has too many elements");
+        return base::Error{name + " has too many elements"};
     }
     View v;
     v.count = a.count;
@@ -75,42 +74,41 @@ Outcome<AccessorReader::View> AccessorReader::view(int index, int components) co
         return v; // no data: every element is zero
     }
     if (static_cast<std::size_t>(a.bufferView) >= model_.bufferViews.size()) {
-        return R::failure(name + " refers to a missing buffer view");
+        return base::Error{name + " refers to a missing buffer view"};
     }
     const tinygltf::BufferView& bv = model_.bufferViews[static_cast<std::size_t>(a.bufferView)];
     if (bv.buffer < 0 || static_cast<std::size_t>(bv.buffer) >= model_.buffers.size()) {
-        return R::failure(name + " refers to a missing buffer");
+        return base::Error{name + " refers to a missing buffer"};
     }
     const std::vector<unsigned char>& data = model_.buffers[static_cast<std::size_t>(bv.buffer)].data;
     v.stride = bv.byteStride == 0 ? element : bv.byteStride;
     if (v.stride < element || v.stride > 256) {
-        return R::failure(name + " has an invalid stride");
+        return base::Error{name + " has an invalid stride"};
     }
     // All sizes are bounded (count <= 2^24, stride <= 256), so the sums below cannot wrap
     // unless the offsets themselves are absurd, which the first two checks exclude.
     if (bv.byteOffset > data.size() || bv.byteLength > data.size() - bv.byteOffset) {
-        return R::failure(name + ": buffer view outside its buffer");
+        return base::Error{name + ": buffer view outside its buffer"};
     }
     if (v.count > 0) {
         const std::size_t needed = v.stride * (v.count - 1) + element;
         if (a.byteOffset > bv.byteLength || needed > bv.byteLength - a.byteOffset) {
-            return R::failure(name + ": elements outside the buffer view");
+            return base::Error{name + ": elements outside the buffer view"};
         }
     }
     v.data = data.data() + bv.byteOffset + a.byteOffset;
     return v;
 }
 
-Outcome<std::vector<float>> AccessorReader::floats(int accessor, int components) const {
-    using R = Outcome<std::vector<float>>;
+base::Result<std::vector<float>> AccessorReader::floats(int accessor, int components) const {
     auto v = view(accessor, components);
     if (!v) {
-        return R::failure(v.error());
+        return base::Error{v.error()};
     }
     const View& view = v.value();
     if (view.component_type != TINYGLTF_COMPONENT_TYPE_FLOAT && !view.normalized) {
-        return R::failure("accessor " + std::to_string(accessor) +
-                          " holds integers where floats are expected");
+        return base::Error{"accessor " + std::to_string(accessor) +
+                           " holds integers where floats are expected"};
     }
     std::vector<float> out(view.count * static_cast<std::size_t>(components), 0.0f);
     if (view.data == nullptr) {
@@ -139,8 +137,8 @@ Outcome<std::vector<float>> AccessorReader::floats(int accessor, int components)
                 f = std::max(static_cast<float>(load<std::int16_t>(p)) / 32767.0f, -1.0f);
                 break;
             default:
-                return R::failure("accessor " + std::to_string(accessor) +
-                                  " has an unsupported component type");
+                return base::Error{"accessor " + std::to_string(accessor) +
+                                   " has an unsupported component type"};
             }
             out[i * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)] = f;
         }
@@ -148,11 +146,10 @@ Outcome<std::vector<float>> AccessorReader::floats(int accessor, int components)
     return out;
 }
 
-Outcome<std::vector<std::uint32_t>> AccessorReader::indices(int accessor) const {
-    using R = Outcome<std::vector<std::uint32_t>>;
+base::Result<std::vector<std::uint32_t>> AccessorReader::indices(int accessor) const {
     auto v = view(accessor, 1);
     if (!v) {
-        return R::failure(v.error());
+        return base::Error{v.error()};
     }
     const View& view = v.value();
     std::vector<std::uint32_t> out(view.count, 0);
@@ -172,7 +169,7 @@ Outcome<std::vector<std::uint32_t>> AccessorReader::indices(int accessor) const 
             out[i] = load<std::uint32_t>(p);
             break;
         default:
-            return R::failure("accessor " + std::to_string(accessor) + " does not hold unsigned indices");
+            return base::Error{"accessor " + std::to_string(accessor) + " does not hold unsigned indices"};
         }
     }
     return out;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <velmora/asset/outcome.hpp>
+#include <velmora/base/result.hpp>
 
 #include <tiny_gltf.h>
 
@@ -16,9 +16,9 @@ class AccessorReader {
 
     // `components` floats per element (1 for scalars, 3 for vec3, ...). Normalised integer
     // components become floats in [0, 1] or [-1, 1]; other integers are refused.
-    [[nodiscard]] Outcome<std::vector<float>> floats(int accessor, int components) const;
+    [[nodiscard]] base::Result<std::vector<float>> floats(int accessor, int components) const;
     // Unsigned 8, 16 or 32-bit scalars.
-    [[nodiscard]] Outcome<std::vector<std::uint32_t>> indices(int accessor) const;
+    [[nodiscard]] base::Result<std::vector<std::uint32_t>> indices(int accessor) const;
 
   private:
     struct View {
@@ -28,7 +28,7 @@ class AccessorReader {
         int component_type = 0;
         bool normalized = false;
     };
-    [[nodiscard]] Outcome<View> view(int accessor, int components) const;
+    [[nodiscard]] base::Result<View> view(int accessor, int components) const;
 
     const tinygltf::Model& model_;
 };

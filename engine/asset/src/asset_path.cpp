@@ -49,19 +49,18 @@ bool safe_relative(std::string_view file) {
 
 } // namespace
 
-asset::Outcome<AssetPath> AssetPath::parse(std::string_view text) {
+base::Result<AssetPath> AssetPath::parse(std::string_view text) {
     AssetPath out;
     const std::size_t hash = text.find('#');
     const std::string_view file = text.substr(0, hash);
     if (!safe_relative(file)) {
-        return asset::Outcome<AssetPath>::failure("not a path inside the asset folder");
+        return base::Error{"not a path inside the asset folder"};
     }
     out.file = std::string(file);
     if (hash != std::string_view::npos) {
         out.label = parse_label(text.substr(hash + 1));
         if (!out.label) {
-            return asset::Outcome<AssetPath>::failure("unknown label '" + std::string(text.substr(hash + 1)) +
-                                                      "'");
+            return base::Error{"unknown label '" + std::string(text.substr(hash + 1)) + "'"};
         }
     }
     return out;

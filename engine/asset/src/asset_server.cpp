@@ -18,21 +18,19 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-asset::Outcome<Bytes> read_file(const std::filesystem::path& file) {
+base::Result<Bytes> read_file(const std::filesystem::path& file) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) {
-        return asset::Outcome<Bytes>::failure(std::filesystem::exists(file) ? "cannot read the file"
-                                                                            : "file not found");
+        return base::Error{std::filesystem::exists(file) ? "cannot read the file" : "file not found"};
     }
     if (size > asset::max_file_bytes) {
-        return asset::Outcome<Bytes>::failure("file larger than " + std::to_string(asset::max_file_bytes) +
-                                              " bytes");
+        return base::Error{"file larger than " + std::to_string(asset::max_file_bytes) + " bytes"};
     }
     std::ifstream in(file, std::ios::binary);
     Bytes bytes(static_cast<std::size_t>(size));
     if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        return asset::Outcome<Bytes>::failure("cannot read the file");
+        return base::Error{"cannot read the file"};
     }
     return bytes;
 }
@@ -110,8 +108,8 @@ struct AssetServer::Impl {
         std::weak_ptr<AssetSlot<T>> weak = slot;
         auto job = [this, weak, full = root / file, decode = std::move(decode)]() {
             auto bytes = read_file(full);
-            auto result = bytes ? decode(bytes.value()) : asset::Outcome<T>::failure(bytes.error());
-            auto apply = [this, weak, result = std::make_shared<asset::Outcome<T>>(std::move(result))]() {
+            auto result = bytes ? decode(bytes.value()) : base::Result<T>(base::Error{bytes.error()});
+            auto apply = [this, weak, result = std::make_shared<base::Result<T>>(std::move(result))]() {
                 --in_flight;
                 const auto slot = weak.lock();
                 if (!slot) {
@@ -237,10 +235,9 @@ Handle<GltfDocument> AssetServer::load_gltf(std::string_view text) {
 Handle<GltfScene> AssetServer::load_scene(std::string_view text) {
     return impl_->labelled<GltfScene>(
         text, GltfLabelKind::Scene,
-        [](std::shared_ptr<const GltfDocument> doc, std::uint32_t index) -> asset::Outcome<GltfScene> {
+        [](std::shared_ptr<const GltfDocument> doc, std::uint32_t index) -> base::Result<GltfScene> {
             if (index >= doc->scenes.size()) {
-                return asset::Outcome<GltfScene>::failure("the file has " +
-                                                          std::to_string(doc->scenes.size()) + " scenes");
+                return base::Error{"the file has " + std::to_string(doc->scenes.size()) + " scenes"};
             }
             return GltfScene{std::move(doc), index};
         });
@@ -249,10 +246,9 @@ Handle<GltfScene> AssetServer::load_scene(std::string_view text) {
 Handle<AnimationClip> AssetServer::load_clip(std::string_view text) {
     return impl_->labelled<AnimationClip>(
         text, GltfLabelKind::Animation,
-        [](std::shared_ptr<const GltfDocument> doc, std::uint32_t index) -> asset::Outcome<AnimationClip> {
+        [](std::shared_ptr<const GltfDocument> doc, std::uint32_t index) -> base::Result<AnimationClip> {
             if (index >= doc->animations.size()) {
-                return asset::Outcome<AnimationClip>::failure(
-                    "the file has " + std::to_string(doc->animations.size()) + " animations");
+                return base::Error{"the file has " + std::to_string(doc->animations.size()) + " animations"};
             }
             return AnimationClip(*doc->animations[index]);
         });

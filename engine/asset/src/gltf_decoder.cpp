@@ -56,7 +56,7 @@ class Decoder {
   public:
     explicit Decoder(const tinygltf::Model& model) : model_(model), reader_(model) {}
 
-    Outcome<GltfDocument> run() {
+    base::Result<GltfDocument> run() {
         GltfDocument doc;
         for (const tinygltf::Material& m : model_.materials) {
             doc.materials.push_back(material(m));
@@ -64,20 +64,19 @@ class Decoder {
         for (std::size_t i = 0; i < model_.meshes.size(); ++i) {
             auto mesh = this->mesh(model_.meshes[i], doc.materials.size());
             if (!mesh) {
-                return Outcome<GltfDocument>::failure("mesh " + std::to_string(i) + ": " + mesh.error());
+                return base::Error{"mesh " + std::to_string(i) + ": " + mesh.error()};
             }
             doc.meshes.push_back(std::move(mesh).value());
         }
         if (auto err = nodes(doc); !err.empty()) {
-            return Outcome<GltfDocument>::failure(err);
+            return base::Error{err};
         }
         for (std::size_t i = 0; i < model_.scenes.size(); ++i) {
             GltfSceneDesc scene{model_.scenes[i].name, {}};
             for (const int root : model_.scenes[i].nodes) {
                 if (root < 0 || static_cast<std::size_t>(root) >= doc.nodes.size() ||
                     doc.nodes[static_cast<std::size_t>(root)].parent) {
-                    return Outcome<GltfDocument>::failure("scene " + std::to_string(i) +
-                                                          " names an invalid root node");
+                    return base::Error{"scene " + std::to_string(i) + " names an invalid root node"};
                 }
                 scene.roots.push_back(static_cast<std::uint32_t>(root));
             }
@@ -86,7 +85,7 @@ class Decoder {
         for (std::size_t i = 0; i < model_.animations.size(); ++i) {
             auto clip = animation(model_.animations[i], doc);
             if (!clip) {
-                return Outcome<GltfDocument>::failure("animation " + std::to_string(i) + ": " + clip.error());
+                return base::Error{"animation " + std::to_string(i) + ": " + clip.error()};
             }
             doc.animations.push_back(std::make_shared<const AnimationClip>(std::move(clip).value()));
         }
@@ -121,8 +120,7 @@ class Decoder {
         return out;
     }
 
-    Outcome<GltfMesh> mesh(const tinygltf::Mesh& m, std::size_t material_count) const {
-        using R = Outcome<GltfMesh>;
+    base::Result<GltfMesh> mesh(const tinygltf::Mesh& m, std::size_t material_count) const {
         GltfMesh out;
         out.name = m.name;
         for (const tinygltf::Primitive& p : m.primitives) {
@@ -139,21 +137,22 @@ class Decoder {
             GltfPrimitive prim;
             auto positions = reader_.floats(attr("POSITION"), 3);
             if (!positions) {
-                return R::failure(positions.error());
+                return base::Error{positions.error()};
             }
             prim.positions = group<glm::vec3, 3>(positions.value());
             const std::size_t n = prim.positions.size();
             if (attr("NORMAL") >= 0) {
                 auto normals = reader_.floats(attr("NORMAL"), 3);
                 if (!normals || normals.value().size() != n * 3) {
-                    return R::failure(normals ? "normal count differs from position count" : normals.error());
+                    return base::Error{normals ? "normal count differs from position count"
+                                               : normals.error()};
                 }
                 prim.normals = group<glm::vec3, 3>(normals.value());
             }
             if (attr("TEXCOORD_0") >= 0) {
                 auto uvs = reader_.floats(attr("TEXCOORD_0"), 2);
                 if (!uvs || uvs.value().size() != n * 2) {
-                    return R::failure(uvs ? "uv count differs from position count" : uvs.error());
+                    return base::Error{uvs ? "uv count differs from position count" : uvs.error()};
                 }
                 prim.uvs = group<glm::vec2, 2>(uvs.value());
             }
@@ -162,7 +161,7 @@ class Decoder {
                                  model_.accessors[static_cast<std::size_t>(color)].type == TINYGLTF_TYPE_VEC3;
                 auto colors = reader_.floats(color, rgb ? 3 : 4);
                 if (!colors || colors.value().size() != n * (rgb ? 3 : 4)) {
-                    return R::failure(colors ? "colour count differs from position count" : colors.error());
+                    return base::Error{colors ? "colour count differs from position count" : colors.error()};
                 }
                 if (rgb) {
                     for (const glm::vec3& c : group<glm::vec3, 3>(colors.value())) {
@@ -175,19 +174,19 @@ class Decoder {
             if (p.indices >= 0) {
                 auto indices = reader_.indices(p.indices);
                 if (!indices) {
-                    return R::failure(indices.error());
+                    return base::Error{indices.error()};
                 }
                 for (const std::uint32_t i : indices.value()) {
                     if (i >= n) {
-                        return R::failure("index " + std::to_string(i) + " beyond " + std::to_string(n) +
-                                          " vertices");
+                        return base::Error{"index " + std::to_string(i) + " beyond " + std::to_string(n) +
+                                           " vertices"};
                     }
                 }
                 prim.indices = std::move(indices).value();
             }
             if (p.material >= 0) {
                 if (static_cast<std::size_t>(p.material) >= material_count) {
-                    return R::failure("primitive names a missing material");
+                    return base::Error{"primitive names a missing material"};
                 }
                 prim.material = static_cast<std::uint32_t>(p.material);
             }
@@ -262,8 +261,7 @@ class Decoder {
         return {path.rbegin(), path.rend()};
     }
 
-    Outcome<AnimationClip> animation(const tinygltf::Animation& a, const GltfDocument& doc) const {
-        using R = Outcome<AnimationClip>;
+    base::Result<AnimationClip> animation(const tinygltf::Animation& a, const GltfDocument& doc) const {
         AnimationClip clip;
         clip.name = a.name;
         std::map<std::uint32_t, std::size_t> curve_of_node;
@@ -272,20 +270,20 @@ class Decoder {
                 continue; // morph targets are not used
             }
             if (ch.target_node < 0 || static_cast<std::size_t>(ch.target_node) >= doc.nodes.size()) {
-                return R::failure("channel targets a missing node");
+                return base::Error{"channel targets a missing node"};
             }
             if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= a.samplers.size()) {
-                return R::failure("channel uses a missing sampler");
+                return base::Error{"channel uses a missing sampler"};
             }
             const tinygltf::AnimationSampler& s = a.samplers[static_cast<std::size_t>(ch.sampler)];
             auto times = reader_.floats(s.input, 1);
             if (!times) {
-                return R::failure(times.error());
+                return base::Error{times.error()};
             }
             for (std::size_t k = 0; k < times.value().size(); ++k) {
                 const float t = times.value()[k];
                 if (!std::isfinite(t) || t < 0.0f || (k > 0 && !(t > times.value()[k - 1]))) {
-                    return R::failure("key times are not increasing");
+                    return base::Error{"key times are not increasing"};
                 }
             }
             const bool cubic = s.interpolation == "CUBICSPLINE";
@@ -300,18 +298,18 @@ class Decoder {
             const int components = ch.target_path == "rotation" ? 4 : 3;
             if (ch.target_path != "rotation" && ch.target_path != "translation" &&
                 ch.target_path != "scale") {
-                return R::failure("unknown channel path '" + ch.target_path + "'");
+                return base::Error{"unknown channel path '" + ch.target_path + "'"};
             }
             auto values = reader_.floats(s.output, components);
             if (!values) {
-                return R::failure(values.error());
+                return base::Error{values.error()};
             }
             // Cubic splines store in-tangent, value, out-tangent per key: keep the values and
             // interpolate them linearly.
             const std::size_t per_key = cubic ? 3 : 1;
             const std::size_t keys = times.value().size();
             if (values.value().size() != keys * per_key * static_cast<std::size_t>(components)) {
-                return R::failure("key value count differs from key time count");
+                return base::Error{"key value count differs from key time count"};
             }
             std::vector<float> picked;
             picked.reserve(keys * static_cast<std::size_t>(components));
@@ -342,7 +340,7 @@ class Decoder {
                 target.values = group<glm::vec3, 3>(picked);
                 for (const glm::vec3& v : target.values) {
                     if (!finite(v)) {
-                        return R::failure("key value is not a finite number");
+                        return base::Error{"key value is not a finite number"};
                     }
                 }
             }
@@ -356,9 +354,9 @@ class Decoder {
 
 } // namespace
 
-Outcome<GltfDocument> decode_glb(std::span<const std::uint8_t> bytes) {
+base::Result<GltfDocument> decode_glb(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
-        return Outcome<GltfDocument>::failure("file too large");
+        return base::Error{"file too large"};
     }
     // The glTF library may throw (allocation failures in its JSON parser); nothing crosses this line.
     try {
@@ -373,12 +371,11 @@ Outcome<GltfDocument> decode_glb(std::span<const std::uint8_t> bytes) {
             while (!err.empty() && err.back() == '\n') {
                 err.pop_back();
             }
-            return Outcome<GltfDocument>::failure("not a readable glTF binary" +
-                                                  (err.empty() ? "" : ": " + err));
+            return base::Error{"not a readable glTF binary" + (err.empty() ? "" : ": " + err)};
         }
         return Decoder(model).run();
     } catch (const std::exception& e) {
-        return Outcome<GltfDocument>::failure(std::string("glTF reader failed: ") + e.what());
+        return base::Error{std::string("glTF reader failed: ") + e.what()};
     }
 }
 

@@ -8,9 +8,9 @@
 
 namespace velmora::asset {
 
-Outcome<Image> decode_png(std::span<const std::uint8_t> bytes, const ImageSettings& settings) {
+base::Result<Image> decode_png(std::span<const std::uint8_t> bytes, const ImageSettings& settings) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        return Outcome<Image>::failure("file too large");
+        return base::Error{"file too large"};
     }
     const int size = static_cast<int>(bytes.size());
     int w = 0;
@@ -18,17 +18,17 @@ Outcome<Image> decode_png(std::span<const std::uint8_t> bytes, const ImageSettin
     int channels = 0;
     // Check the header first: the pixel buffer is only allocated for accepted sizes.
     if (stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) == 0) {
-        return Outcome<Image>::failure(std::string("not a readable image: ") + stbi_failure_reason());
+        return base::Error{std::string("not a readable image: ") + stbi_failure_reason()};
     }
     if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > max_image_side ||
         static_cast<std::uint32_t>(h) > max_image_side) {
-        return Outcome<Image>::failure("image size " + std::to_string(w) + "x" + std::to_string(h) +
-                                       " outside 1.." + std::to_string(max_image_side));
+        return base::Error{"image size " + std::to_string(w) + "x" + std::to_string(h) + " outside 1.." +
+                           std::to_string(max_image_side)};
     }
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4), stbi_image_free);
     if (!pixels) {
-        return Outcome<Image>::failure(std::string("cannot decode image: ") + stbi_failure_reason());
+        return base::Error{std::string("cannot decode image: ") + stbi_failure_reason()};
     }
     Image image;
     image.width = static_cast<std::uint32_t>(w);

@@ -6,7 +6,7 @@
 
 namespace velmora::asset {
 
-Outcome<Shader> compile_shader(std::string_view source, ShaderStage stage, std::string_view name) {
+base::Result<Shader> compile_shader(std::string_view source, ShaderStage stage, std::string_view name) {
     shaderc::Compiler compiler;
     shaderc::CompileOptions options;
     options.SetTargetEnvironment(shaderc_target_env_vulkan, shaderc_env_version_vulkan_1_3);
@@ -24,7 +24,7 @@ Outcome<Shader> compile_shader(std::string_view source, ShaderStage stage, std::
         while (!message.empty() && message.back() == '\n') {
             message.pop_back();
         }
-        return Outcome<Shader>::failure("shader does not compile: " + message);
+        return base::Error{"shader does not compile: " + message};
     }
     Shader shader;
     shader.stage = stage;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <velmora/asset/outcome.hpp>
+#include <velmora/base/result.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +25,7 @@ struct AssetPath {
     std::optional<GltfLabel> label;
 
     // Rejects empty paths, absolute paths, ".." components, backslashes and unknown labels.
-    [[nodiscard]] static asset::Outcome<AssetPath> parse(std::string_view text);
+    [[nodiscard]] static base::Result<AssetPath> parse(std::string_view text);
     [[nodiscard]] std::string to_string() const;
 };
 

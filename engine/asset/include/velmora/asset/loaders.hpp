@@ -2,8 +2,8 @@
 
 #include <velmora/asset/gltf.hpp>
 #include <velmora/asset/image.hpp>
-#include <velmora/asset/outcome.hpp>
 #include <velmora/asset/shader.hpp>
+#include <velmora/base/result.hpp>
 
 #include <cstdint>
 #include <span>
@@ -13,10 +13,11 @@ namespace velmora::asset {
 
 // Decoders from file bytes. They run on the loader threads, never throw, and check every
 // offset, count and index in the file before using it.
-[[nodiscard]] Outcome<GltfDocument> decode_glb(std::span<const std::uint8_t> bytes);
-[[nodiscard]] Outcome<Image> decode_png(std::span<const std::uint8_t> bytes, const ImageSettings& settings);
-[[nodiscard]] Outcome<Shader> compile_shader(std::string_view source, ShaderStage stage,
-                                             std::string_view name);
+[[nodiscard]] base::Result<GltfDocument> decode_glb(std::span<const std::uint8_t> bytes);
+[[nodiscard]] base::Result<Image> decode_png(std::span<const std::uint8_t> bytes,
+                                             const ImageSettings& settings);
+[[nodiscard]] base::Result<Shader> compile_shader(std::string_view source, ShaderStage stage,
+                                                  std::string_view name);
 
 // Largest texture side accepted, and largest file read, so a broken file cannot make the
 // loader allocate without bound.

@@ -1,60 +1,12 @@
 #pragma once
-// A value or an error message; the renderer's failures never cross module boundaries as exceptions.
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <utility>
-#include <variant>
+// The renderer reports failures with the engine's result type; its code names it unqualified.
+#include <velmora/base/result.hpp>
 
 namespace velmora::render {
 
-struct Error {
-    std::string message;
-};
-
-template <class T>
-class [[nodiscard]] Result {
-  public:
-    Result(T value) : data_(std::move(value)) {}
-    Result(Error error) : data_(std::move(error)) {}
-
-    [[nodiscard]] bool ok() const { return std::holds_alternative<T>(data_); }
-    explicit operator bool() const { return ok(); }
-    // Only valid when ok(); aborts with a message otherwise.
-    T& value() & { return *checked_value(); }
-    const T& value() const& { return *checked_value(); }
-    T&& value() && { return std::move(*checked_value()); }
-    T* operator->() { return checked_value(); }
-    const T* operator->() const { return checked_value(); }
-    T& operator*() & { return value(); }
-    // Only valid when !ok(); aborts with a message otherwise.
-    [[nodiscard]] const std::string& error() const {
-        if (const Error* e = std::get_if<Error>(&data_))
-            return e->message;
-        misuse("error() of a Result that holds a value");
-    }
-
-  private:
-    // Reading the side that is not there is a programming error: stop at once and say so.
-    [[noreturn]] static void misuse(const char* what) {
-        std::fprintf(stderr, "velmora::render::Result misuse: %s\n", what);
-        std::abort();
-    }
-    T* checked_value() {
-        if (T* v = std::get_if<T>(&data_))
-            return v;
-        misuse("value() of a Result that holds an error");
-    }
-    const T* checked_value() const {
-        if (const T* v = std::get_if<T>(&data_))
-            return v;
-        misuse("value() of a Result that holds an error");
-    }
-
-    std::variant<T, Error> data_;
-};
-
-struct Ok {};
-using Status = Result<Ok>;
+using base::Error;
+using base::Ok;
+using base::Result;
+using base::Status;
 
 } // namespace velmora::render
