@@ -8,6 +8,7 @@
 namespace velmora::render::scene3d {
 
 inline constexpr std::uint32_t kMaxPointLights = 16;
+inline constexpr std::uint32_t kShadowSize = 2048; // side of the sun's shadow map in texels
 
 struct PointLightData {
     glm::vec4 position_range;

@@ -1,11 +1,13 @@
 #include <velmora/render/scene3d/scene_renderer.hpp>
 
+#include "custom_uniforms.hpp"
+#include "draw_runs.hpp"
 #include "frame_data.hpp"
 #include "gpu_objects.hpp"
 #include "pipelines.hpp"
+#include "view_extract.hpp"
 
 #include <velmora/app/log.hpp>
-#include <velmora/app/time.hpp>
 #include <velmora/render/descriptors.hpp>
 #include <velmora/render/scene3d/camera.hpp>
 #include <velmora/render/scene3d/light.hpp>
@@ -14,13 +16,12 @@
 #include <velmora/scene/gltf_scene.hpp>
 #include <velmora/scene/transform.hpp>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <span>
 #include <unordered_map>
 
 namespace velmora::render {
@@ -39,17 +40,10 @@ const std::uint32_t kStandardFrag[] =
 #include "standard.frag.inc"
     ;
 
-constexpr std::uint32_t kShadowSize = 2048;
 constexpr std::uint32_t kMaxTextureSets = 2048;
 constexpr std::uint32_t kMaxViewSets = 256;
 
 using namespace scene3d;
-
-float bits_as_float(std::uint32_t bits) {
-    float f = 0.0f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 VkCullModeFlags vk_cull(CullMode m) {
     switch (m) {
@@ -84,32 +78,54 @@ void end_shadow_pass(VkCommandBuffer cmd, GpuImage& shadow_map) {
     shadow_map.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
 }
 
-StandardMaterial from_gltf(const GltfMaterial& m) {
-    StandardMaterial s;
-    s.base_color = m.base_color;
-    s.metallic = m.metallic;
-    s.perceptual_roughness = m.roughness;
-    s.emissive = m.emissive;
-    s.alpha_mode = m.alpha_mode == GltfAlphaMode::Blend  ? AlphaMode::Blend
-                   : m.alpha_mode == GltfAlphaMode::Mask ? AlphaMode::Mask
-                                                         : AlphaMode::Opaque;
-    s.alpha_cutoff = m.alpha_cutoff;
-    s.unlit = m.unlit;
-    s.cull = m.double_sided ? CullMode::None : CullMode::Back;
-    return s;
-}
-
-struct Draw {
+// The GPU objects one extracted draw binds in the main pass.
+struct GpuDraw {
     const GpuMesh* mesh = nullptr;
     VkPipeline pipeline = VK_NULL_HANDLE;
     VkPipelineLayout layout = VK_NULL_HANDLE;
     VkDescriptorSet material_set = VK_NULL_HANDLE;
     VkCullModeFlags cull = VK_CULL_MODE_BACK_BIT;
-    bool blend = false;
-    bool casts = true;
-    float depth = 0.0f; // distance from the camera, for sorting blended draws
-    DrawData data{};
 };
+
+// The standard material's pipelines for the target's format.
+struct StandardPipelines {
+    VkPipeline opaque = VK_NULL_HANDLE;
+    VkPipeline blend = VK_NULL_HANDLE;
+};
+
+// Draws instances of meshes, binding a mesh's buffers only when it differs from the last one.
+class MeshDrawer {
+  public:
+    explicit MeshDrawer(VkCommandBuffer cmd) : cmd_(cmd) {}
+
+    // Draws `count` instances of `mesh` whose records start at `first`.
+    void draw(const GpuMesh& mesh, std::uint32_t first, std::uint32_t count) {
+        if (&mesh != bound_) {
+            VkDeviceSize offset = 0;
+            VkBuffer buffer = mesh.vertices.buffer.get();
+            vkCmdBindVertexBuffers(cmd_, 0, 1, &buffer, &offset);
+            if (mesh.indices.buffer) {
+                vkCmdBindIndexBuffer(cmd_, mesh.indices.buffer.get(), 0, mesh.index_type);
+            }
+            bound_ = &mesh;
+        }
+        if (mesh.indices.buffer) {
+            vkCmdDrawIndexed(cmd_, mesh.count, count, 0, 0, first);
+        } else {
+            vkCmdDraw(cmd_, mesh.count, count, 0, first);
+        }
+    }
+
+  private:
+    VkCommandBuffer cmd_;
+    const GpuMesh* bound_ = nullptr;
+};
+
+// Draws with equal material state share their pipeline, descriptor set and cull mode.
+bool same_material(const DrawItem& a, const DrawItem& b) {
+    return a.shader_key == b.shader_key && a.material_key == b.material_key && a.blend == b.blend &&
+           a.cull == b.cull;
+}
 
 } // namespace
 
@@ -165,8 +181,13 @@ struct SceneRenderer::Impl {
     };
     std::unordered_map<const Shader*, CustomPipeline> custom_pipelines;
     std::uint64_t frames = 0;
-    std::vector<Draw> draws;          // this view's draws, kept to reuse their memory
-    std::vector<std::uint32_t> order; // draws in submission order
+
+    // The view being recorded; kept between views so that their memory is reused.
+    ExtractedView extracted;
+    std::vector<std::uint32_t> sequence; // extracted draws whose GPU objects exist, in submission order
+    std::vector<GpuDraw> gpu_draws;      // the GPU objects of `sequence`, position by position
+    std::vector<DrawRun> main_runs;
+    std::vector<DrawRun> shadow_runs;
 
     explicit Impl(GpuContext& c, TextureStore& t) : ctx(c), textures(t) {}
 
@@ -182,7 +203,18 @@ struct SceneRenderer::Impl {
                                const std::function<std::shared_ptr<const void>()>& alive,
                                const std::function<Mesh()>& make);
     VkDescriptorSet texture_set(const Handle<Image>& handle, bool& ready);
-    bool custom_draw(const CustomMaterial& material, std::uint32_t slot, VkFormat format, Draw& draw);
+    bool custom_draw(const CustomMaterial& material, std::uint32_t slot, VkFormat format, GpuDraw& draw);
+    const GpuMesh* gpu_mesh(const MeshSource& source);
+    bool gpu_material(const DrawItem& d, std::uint32_t slot, VkFormat format,
+                      const StandardPipelines& standard, GpuDraw& out);
+    void prepare_draws(std::uint32_t slot, VkFormat format, const StandardPipelines& standard,
+                       SceneStats& stats);
+    void write_view_buffers(ViewBuffers& vb) const;
+    void record_shadow_pass(VkCommandBuffer cmd, VkDescriptorSet view_set, SceneStats& stats);
+    void record_main_pass(VkCommandBuffer cmd, const ColorTarget& target, GpuImage& depth,
+                          VkDescriptorSet view_set, const glm::vec4& clear, SceneStats& stats);
+    Result<SceneStats> record_view(VkCommandBuffer cmd, std::uint32_t slot, std::uint32_t view,
+                                   const ColorTarget& target, const glm::vec4& clear);
     ViewBuffers* buffers_for(std::uint32_t slot, std::uint32_t view, std::size_t draws);
     GpuImage* depth_for(VkExtent2D extent);
     void sweep();
@@ -381,7 +413,7 @@ VkDescriptorSet SceneRenderer::Impl::texture_set(const Handle<Image>& handle, bo
 }
 
 bool SceneRenderer::Impl::custom_draw(const CustomMaterial& material, std::uint32_t slot, VkFormat format,
-                                      Draw& draw) {
+                                      GpuDraw& draw) {
     const std::shared_ptr<const Shader> shader = material.fragment.shared();
     if (!shader || shader->stage != ShaderStage::Fragment ||
         material.uniforms.size() > max_custom_uniform_bytes ||
@@ -435,8 +467,11 @@ bool SceneRenderer::Impl::custom_draw(const CustomMaterial& material, std::uint3
         entry.uniforms[slot] = std::move(buffer.value());
         entry.sets[slot] = set.value();
     }
-    std::memset(entry.uniforms[slot].memory.mapped(), 0, max_custom_uniform_bytes);
-    std::memcpy(entry.uniforms[slot].memory.mapped(), material.uniforms.data(), material.uniforms.size());
+    const std::span block(static_cast<std::byte*>(entry.uniforms[slot].memory.mapped()),
+                          max_custom_uniform_bytes);
+    if (!pack_custom_uniforms(material.uniforms, block)) {
+        return false;
+    }
     VkDescriptorBufferInfo ubo{entry.uniforms[slot].buffer.get(), 0, max_custom_uniform_bytes};
     std::array<VkDescriptorImageInfo, max_custom_textures> images{};
     std::array<VkWriteDescriptorSet, 1 + max_custom_textures> writes{};
@@ -464,7 +499,6 @@ bool SceneRenderer::Impl::custom_draw(const CustomMaterial& material, std::uint3
     draw.layout = custom_pipeline_layout.get();
     draw.material_set = entry.sets[slot];
     draw.cull = vk_cull(material.cull);
-    draw.blend = blend;
     return true;
 }
 
@@ -573,40 +607,165 @@ Result<std::unique_ptr<SceneRenderer>> SceneRenderer::create(GpuContext& ctx, Te
     return std::unique_ptr<SceneRenderer>(new SceneRenderer(std::move(impl)));
 }
 
-namespace {
-
-// An orthographic box around the part of the camera's view that receives shadows.
-glm::mat4 light_matrix(const glm::vec3& light_dir, const glm::mat4& camera_world, float fov_y, float aspect,
-                       float near_d, float far_d, float& texel_world) {
-    const float ty = std::tan(fov_y * 0.5f);
-    const float tx = ty * aspect;
-    glm::vec3 corners[8];
-    int n = 0;
-    for (const float d : {near_d, far_d}) {
-        for (const float sx : {-1.0f, 1.0f}) {
-            for (const float sy : {-1.0f, 1.0f}) {
-                corners[n++] = glm::vec3(camera_world * glm::vec4(sx * tx * d, sy * ty * d, -d, 1.0f));
-            }
-        }
+const GpuMesh* SceneRenderer::Impl::gpu_mesh(const MeshSource& source) {
+    if (const auto* asset = std::get_if<const Handle<Mesh>*>(&source)) {
+        const Mesh* mesh = (*asset)->get();
+        return mesh_for(mesh, **asset, mesh);
     }
-    glm::vec3 center(0.0f);
-    for (const glm::vec3& c : corners) {
-        center += c / 8.0f;
-    }
-    float radius = 0.0f;
-    for (const glm::vec3& c : corners) {
-        radius = std::max(radius, glm::length(c - center));
-    }
-    radius = std::max(radius, 0.01f);
-    const glm::vec3 dir = glm::normalize(light_dir);
-    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 view = glm::lookAtRH(center - dir * radius * 2.0f, center, up);
-    const glm::mat4 proj = glm::orthoRH_ZO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
-    texel_world = 2.0f * radius / static_cast<float>(kShadowSize);
-    return proj * view;
+    const GltfPrimitiveRef& ref = *std::get<const GltfPrimitiveRef*>(source);
+    return gltf_mesh_for(ref.get(), ref.document);
 }
 
-} // namespace
+bool SceneRenderer::Impl::gpu_material(const DrawItem& d, std::uint32_t slot, VkFormat format,
+                                       const StandardPipelines& standard, GpuDraw& out) {
+    if (const auto* custom = std::get_if<const CustomMaterial*>(&d.material)) {
+        return custom_draw(**custom, slot, format, out);
+    }
+    const StandardSource& source = std::get<StandardSource>(d.material);
+    bool ready = true;
+    out.material_set = source.texture != nullptr ? texture_set(*source.texture, ready) : white_set;
+    out.pipeline = d.blend ? standard.blend : standard.opaque;
+    out.layout = standard_pipeline_layout.get();
+    out.cull = vk_cull(d.cull);
+    return ready;
+}
+
+void SceneRenderer::Impl::prepare_draws(std::uint32_t slot, VkFormat format,
+                                        const StandardPipelines& standard, SceneStats& stats) {
+    sequence.clear();
+    gpu_draws.clear();
+    // Neighbours in submission order mostly share their mesh and material: look each up once
+    // per change.
+    const DrawItem* previous = nullptr;
+    const GpuMesh* mesh = nullptr;
+    GpuDraw material;
+    bool material_ready = false;
+    for (const std::uint32_t index : extracted.order) {
+        const DrawItem& d = extracted.draws[index];
+        if (previous == nullptr || d.mesh_key != previous->mesh_key) {
+            mesh = gpu_mesh(d.mesh);
+        }
+        if (previous == nullptr || !same_material(d, *previous)) {
+            material_ready = gpu_material(d, slot, format, standard, material);
+        }
+        previous = &d;
+        if (mesh == nullptr || !material_ready) {
+            ++stats.skipped;
+            continue;
+        }
+        GpuDraw g = material;
+        g.mesh = mesh;
+        sequence.push_back(index);
+        gpu_draws.push_back(g);
+    }
+}
+
+void SceneRenderer::Impl::write_view_buffers(ViewBuffers& vb) const {
+    std::memcpy(vb.view.memory.mapped(), &extracted.view, sizeof extracted.view);
+    auto* out = static_cast<DrawData*>(vb.draws.memory.mapped());
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        out[i] = extracted.draws[sequence[i]].data;
+    }
+}
+
+void SceneRenderer::Impl::record_shadow_pass(VkCommandBuffer cmd, VkDescriptorSet view_set,
+                                             SceneStats& stats) {
+    shadow_pass_runs(extracted.draws, sequence, shadow_runs);
+    begin_shadow_pass(cmd, *shadow_map);
+    set_full_viewport(cmd, shadow_map->extent());
+    vkCmdSetCullMode(cmd, VK_CULL_MODE_NONE);
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, shadow_pipeline.get());
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, standard_pipeline_layout.get(), 0, 1,
+                            &view_set, 0, nullptr);
+    MeshDrawer drawer(cmd);
+    for (const DrawRun& run : shadow_runs) {
+        drawer.draw(*gpu_draws[run.first].mesh, run.first, run.count);
+        stats.shadow_draws += run.count;
+    }
+    end_shadow_pass(cmd, *shadow_map);
+}
+
+void SceneRenderer::Impl::record_main_pass(VkCommandBuffer cmd, const ColorTarget& target, GpuImage& depth,
+                                           VkDescriptorSet view_set, const glm::vec4& clear,
+                                           SceneStats& stats) {
+    main_pass_runs(extracted.draws, sequence, main_runs);
+    depth.transition(cmd, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL);
+    auto color = vk_info<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+    color.imageView = target.view;
+    color.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    color.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    color.clearValue.color = {{clear.r, clear.g, clear.b, clear.a}};
+    auto datt = vk_info<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+    datt.imageView = depth.view();
+    datt.imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL;
+    datt.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    datt.storeOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+    datt.clearValue.depthStencil = {1.0f, 0};
+    auto rinfo = vk_info<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
+    rinfo.renderArea = {{0, 0}, target.extent};
+    rinfo.layerCount = 1;
+    rinfo.colorAttachmentCount = 1;
+    rinfo.pColorAttachments = &color;
+    rinfo.pDepthAttachment = &datt;
+    vkCmdBeginRendering(cmd, &rinfo);
+    set_full_viewport(cmd, target.extent);
+    VkPipeline bound = VK_NULL_HANDLE;
+    VkPipelineLayout bound_layout = VK_NULL_HANDLE;
+    VkDescriptorSet bound_set = VK_NULL_HANDLE;
+    VkCullModeFlags bound_cull = VK_CULL_MODE_FLAG_BITS_MAX_ENUM;
+    MeshDrawer drawer(cmd);
+    for (const DrawRun& run : main_runs) {
+        const GpuDraw& d = gpu_draws[run.first];
+        if (d.pipeline != bound) {
+            vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, d.pipeline);
+            bound = d.pipeline;
+        }
+        if (d.layout != bound_layout) {
+            vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, d.layout, 0, 1, &view_set, 0,
+                                    nullptr);
+            bound_layout = d.layout;
+            bound_set = VK_NULL_HANDLE;
+        }
+        if (d.material_set != bound_set) {
+            vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, d.layout, 1, 1, &d.material_set, 0,
+                                    nullptr);
+            bound_set = d.material_set;
+        }
+        if (d.cull != bound_cull) {
+            vkCmdSetCullMode(cmd, d.cull);
+            bound_cull = d.cull;
+        }
+        drawer.draw(*d.mesh, run.first, run.count);
+        (extracted.draws[sequence[run.first]].blend ? stats.blend_draws : stats.opaque_draws) += run.count;
+        ++stats.draw_calls;
+    }
+    vkCmdEndRendering(cmd);
+}
+
+Result<SceneStats> SceneRenderer::Impl::record_view(VkCommandBuffer cmd, std::uint32_t slot,
+                                                    std::uint32_t view, const ColorTarget& target,
+                                                    const glm::vec4& clear) {
+    SceneStats stats;
+    stats.skipped = extracted.skipped;
+    auto opaque = standard_pipeline(target.format, false);
+    auto blend = standard_pipeline(target.format, true);
+    if (!opaque || !blend) {
+        return Error{opaque ? blend.error() : opaque.error()};
+    }
+    prepare_draws(slot, target.format, {opaque.value(), blend.value()}, stats);
+    ViewBuffers* vb = buffers_for(slot, view, sequence.size());
+    GpuImage* depth = depth_for(target.extent);
+    if (vb == nullptr || depth == nullptr) {
+        return Error{"cannot allocate the view's buffers"};
+    }
+    write_view_buffers(*vb);
+    if (extracted.sun_shadows) {
+        record_shadow_pass(cmd, vb->set, stats);
+    }
+    record_main_pass(cmd, target, *depth, vb->set, clear, stats);
+    return stats;
+}
 
 Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot, std::uint32_t view,
                                          World& world, Entity camera_entity, const ColorTarget& target) {
@@ -625,336 +784,9 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
     if (++im.frames % 64 == 0) {
         im.sweep();
     }
-    SceneStats stats;
     const float aspect = static_cast<float>(target.extent.width) / static_cast<float>(target.extent.height);
-    const glm::vec3 eye = camera_at->translation();
-    const glm::mat4 view_proj = camera->projection(aspect) * glm::inverse(camera_at->matrix);
-
-    // ---- lights ----
-    ViewData vd{};
-    vd.view_proj = view_proj;
-    vd.camera_position = glm::vec4(eye, camera_exposure());
-    bool sun_shadows = false;
-    if (auto* suns = world.find_storage<DirectionalLight>()) {
-        for (const Entity e : suns->entities()) {
-            const GlobalTransform* at = world.get<GlobalTransform>(e);
-            if (at == nullptr) {
-                continue;
-            }
-            const DirectionalLight& sun = *suns->get(e);
-            const glm::vec3 dir = at->forward();
-            vd.sun_direction = glm::vec4(dir, 1.0f);
-            sun_shadows = sun.shadows;
-            vd.sun_color = glm::vec4(sun.color * sun.illuminance, sun.shadows ? 1.0f : 0.0f);
-            float texel = 0.0f;
-            const float far_d = std::clamp(sun.shadow_max_distance, 0.2f, 10000.0f);
-            vd.light_view_proj =
-                light_matrix(dir, camera_at->matrix, camera->fov_y, aspect,
-                             std::clamp(sun.shadow_min_distance, 0.0f, far_d * 0.5f), far_d, texel);
-            vd.shadow_params = glm::vec4(sun.shadow_depth_bias, sun.shadow_normal_bias, texel, 0.0f);
-            break; // one sun
-        }
-    }
-    std::uint32_t point_count = 0;
-    if (auto* points = world.find_storage<PointLight>()) {
-        for (const Entity e : points->entities()) {
-            const GlobalTransform* at = world.get<GlobalTransform>(e);
-            if (at == nullptr || point_count >= kMaxPointLights) {
-                continue;
-            }
-            const PointLight& p = *points->get(e);
-            // Luminous intensity of an isotropic source: lumens / 4π.
-            vd.points[point_count++] = {glm::vec4(at->translation(), std::max(p.range, 0.001f)),
-                                        glm::vec4(p.color * (p.intensity / (4.0f * 3.14159265f)), 0.0f)};
-        }
-    }
-    const AmbientLight ambient =
-        world.resource<AmbientLight>() ? *world.resource<AmbientLight>() : AmbientLight{};
-    vd.ambient = glm::vec4(ambient.color * ambient.brightness, 0.0f);
-    const Time* time = world.resource<Time>();
-    vd.globals = glm::vec4(time ? static_cast<float>(time->elapsed_seconds) : 0.0f,
-                           static_cast<float>(point_count), 0.0f, 0.0f);
-
-    // ---- draws ----
-    // Storages are looked up once; per entity the sparse sets answer in constant time.
-    const auto* globals = world.find_storage<GlobalTransform>();
-    const auto* visibility = world.find_storage<InheritedVisibility>();
-    const auto* no_cast = world.find_storage<NotShadowCaster>();
-    const auto* no_receive = world.find_storage<NotShadowReceiver>();
-    const auto* standard_of = world.find_storage<MeshMaterial3d>();
-    const auto* custom_of = world.find_storage<CustomMaterial3d>();
-    if (globals == nullptr) {
-        return stats;
-    }
-    auto opaque_pipeline = im.standard_pipeline(target.format, false);
-    auto blend_pipeline = im.standard_pipeline(target.format, true);
-    if (!opaque_pipeline || !blend_pipeline) {
-        return Error{opaque_pipeline ? blend_pipeline.error() : opaque_pipeline.error()};
-    }
-    std::vector<Draw>& draws = im.draws; // reused: its capacity outlives the frame
-    draws.clear();
-    const auto visible = [&](Entity e) {
-        const InheritedVisibility* v = visibility ? visibility->get(e) : nullptr;
-        return v == nullptr || v->visible;
-    };
-    const auto add_draw = [&](Entity e, const GlobalTransform& at, const GpuMesh* mesh,
-                              const StandardMaterial* standard, const CustomMaterial* custom) {
-        Draw d;
-        d.mesh = mesh;
-        d.casts = no_cast == nullptr || !no_cast->contains(e);
-        d.data.model = at.matrix;
-        d.data.normal_matrix = glm::mat4(glm::transpose(glm::inverse(glm::mat3(at.matrix))));
-        d.depth = glm::length(at.translation() - eye);
-        std::uint32_t flags = no_receive != nullptr && no_receive->contains(e) ? 0u : kFlagReceiveShadows;
-        if (custom != nullptr) {
-            if (!im.custom_draw(*custom, slot, target.format, d)) {
-                ++stats.skipped;
-                return;
-            }
-        } else {
-            bool ready = true;
-            d.material_set = im.texture_set(standard->base_color_texture, ready);
-            if (!ready) {
-                ++stats.skipped;
-                return;
-            }
-            d.blend = standard->alpha_mode == AlphaMode::Blend;
-            d.pipeline = d.blend ? blend_pipeline.value() : opaque_pipeline.value();
-            d.layout = im.standard_pipeline_layout.get();
-            d.cull = vk_cull(standard->cull);
-            flags |= standard->unlit ? kFlagUnlit : 0u;
-            flags |= standard->alpha_mode == AlphaMode::Mask ? kFlagMask : 0u;
-            d.data.base_color = standard->base_color;
-            d.data.emissive_roughness = glm::vec4(standard->emissive, standard->perceptual_roughness);
-            d.data.params =
-                glm::vec4(standard->metallic, standard->reflectance, standard->alpha_cutoff, 0.0f);
-        }
-        d.data.params.w = bits_as_float(flags);
-        draws.push_back(d);
-    };
-    const auto material_of = [&](Entity e, const StandardMaterial*& standard, const CustomMaterial*& custom) {
-        if (const auto* m = standard_of ? standard_of->get(e) : nullptr) {
-            standard = m->material.get();
-            return standard != nullptr;
-        }
-        if (const auto* m = custom_of ? custom_of->get(e) : nullptr) {
-            custom = m->material.get();
-            return custom != nullptr;
-        }
-        return false;
-    };
-    if (auto* meshes = world.find_storage<Mesh3d>()) {
-        draws.reserve(meshes->size());
-        for (std::uint32_t i = 0; i < meshes->size(); ++i) {
-            const Entity e = meshes->entity_at(i);
-            const GlobalTransform* at = globals->get(e);
-            if (at == nullptr || !visible(e)) {
-                continue;
-            }
-            const Handle<Mesh>& h = meshes->at(i).mesh;
-            const StandardMaterial* standard = nullptr;
-            const CustomMaterial* custom = nullptr;
-            const Mesh* mesh = h.get();
-            if (mesh == nullptr || !material_of(e, standard, custom)) {
-                ++stats.skipped;
-                continue;
-            }
-            const GpuMesh* gpu = im.mesh_for(mesh, h, mesh);
-            if (gpu == nullptr) {
-                ++stats.skipped;
-                continue;
-            }
-            add_draw(e, *at, gpu, standard, custom);
-        }
-    }
-    if (auto* prims = world.find_storage<GltfPrimitiveRef>()) {
-        for (std::uint32_t i = 0; i < prims->size(); ++i) {
-            const Entity e = prims->entity_at(i);
-            const GlobalTransform* at = globals->get(e);
-            if (at == nullptr || !visible(e)) {
-                continue;
-            }
-            const GltfPrimitiveRef& ref = prims->at(i);
-            if (!ref.document || ref.mesh >= ref.document->meshes.size() ||
-                ref.primitive >= ref.document->meshes[ref.mesh].primitives.size()) {
-                ++stats.skipped;
-                continue;
-            }
-            const GltfPrimitive& prim = ref.get();
-            const StandardMaterial* standard = nullptr;
-            const CustomMaterial* custom = nullptr;
-            StandardMaterial from_file;
-            if (!material_of(e, standard, custom)) {
-                if (prim.material && *prim.material < ref.document->materials.size()) {
-                    from_file = from_gltf(ref.document->materials[*prim.material]);
-                }
-                standard = &from_file;
-            }
-            const GpuMesh* gpu = im.gltf_mesh_for(prim, ref.document);
-            if (gpu == nullptr) {
-                ++stats.skipped;
-                continue;
-            }
-            add_draw(e, *at, gpu, standard, custom);
-        }
-    }
-    // Opaque first (grouped by pipeline), then blended back to front; ties keep spawn order.
-    std::vector<std::uint32_t>& order = im.order;
-    order.resize(draws.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(), [&](std::uint32_t ia, std::uint32_t ib) {
-        const Draw& a = draws[ia];
-        const Draw& b = draws[ib];
-        if (a.blend != b.blend) {
-            return !a.blend;
-        }
-        if (a.blend && a.depth != b.depth) {
-            return a.depth > b.depth;
-        }
-        if (!a.blend) { // group equal state so that runs become one instanced draw
-            if (a.pipeline != b.pipeline) {
-                return a.pipeline < b.pipeline;
-            }
-            if (a.material_set != b.material_set) {
-                return a.material_set < b.material_set;
-            }
-            if (a.cull != b.cull) {
-                return a.cull < b.cull;
-            }
-            if (a.mesh != b.mesh) {
-                return a.mesh < b.mesh;
-            }
-        }
-        return ia < ib;
-    });
-
-    Impl::ViewBuffers* vb = im.buffers_for(slot, view, draws.size());
-    GpuImage* depth = im.depth_for(target.extent);
-    if (vb == nullptr || depth == nullptr) {
-        return Error{"cannot allocate the view's buffers"};
-    }
-    std::memcpy(vb->view.memory.mapped(), &vd, sizeof vd);
-    auto* out = static_cast<DrawData*>(vb->draws.memory.mapped());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        out[i] = draws[order[i]].data;
-    }
-
-    // Draws `count` instances of `d`'s mesh whose records start at `first`.
-    const GpuMesh* bound_mesh = nullptr;
-    const auto draw_mesh = [&](const Draw& d, std::uint32_t first, std::uint32_t count) {
-        if (d.mesh != bound_mesh) {
-            VkDeviceSize offset = 0;
-            VkBuffer buffer = d.mesh->vertices.buffer.get();
-            vkCmdBindVertexBuffers(cmd, 0, 1, &buffer, &offset);
-            if (d.mesh->indices.buffer) {
-                vkCmdBindIndexBuffer(cmd, d.mesh->indices.buffer.get(), 0, d.mesh->index_type);
-            }
-            bound_mesh = d.mesh;
-        }
-        if (d.mesh->indices.buffer) {
-            vkCmdDrawIndexed(cmd, d.mesh->count, count, 0, 0, first);
-        } else {
-            vkCmdDraw(cmd, d.mesh->count, count, 0, first);
-        }
-    };
-    // The length of the run of draws from `i` on that can share one instanced draw call.
-    const auto run_length = [&](std::uint32_t i, bool shadow) {
-        const Draw& d = draws[order[i]];
-        std::uint32_t n = 1;
-        while (i + n < order.size()) {
-            const Draw& e = draws[order[i + n]];
-            const bool same =
-                e.mesh == d.mesh && e.blend == d.blend &&
-                (shadow ? e.casts == d.casts
-                        : e.pipeline == d.pipeline && e.material_set == d.material_set && e.cull == d.cull);
-            if (!same) {
-                break;
-            }
-            ++n;
-        }
-        return n;
-    };
-
-    // ---- shadow pass ----
-    if (sun_shadows) {
-        begin_shadow_pass(cmd, *im.shadow_map);
-        set_full_viewport(cmd, im.shadow_map->extent());
-        vkCmdSetCullMode(cmd, VK_CULL_MODE_NONE);
-        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, im.shadow_pipeline.get());
-        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, im.standard_pipeline_layout.get(), 0, 1,
-                                &vb->set, 0, nullptr);
-        bound_mesh = nullptr;
-        for (std::uint32_t i = 0; i < order.size();) {
-            const Draw& d = draws[order[i]];
-            const std::uint32_t n = run_length(i, true);
-            if (d.casts && !d.blend) {
-                draw_mesh(d, i, n);
-                stats.shadow_draws += n;
-            }
-            i += n;
-        }
-        end_shadow_pass(cmd, *im.shadow_map);
-    }
-
-    // ---- main pass ----
-    depth->transition(cmd, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL);
-    auto color = vk_info<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
-    color.imageView = target.view;
-    color.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    color.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-    color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    color.clearValue.color = {
-        {camera->clear_color.r, camera->clear_color.g, camera->clear_color.b, camera->clear_color.a}};
-    auto datt = vk_info<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
-    datt.imageView = depth->view();
-    datt.imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL;
-    datt.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-    datt.storeOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-    datt.clearValue.depthStencil = {1.0f, 0};
-    auto rinfo = vk_info<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
-    rinfo.renderArea = {{0, 0}, target.extent};
-    rinfo.layerCount = 1;
-    rinfo.colorAttachmentCount = 1;
-    rinfo.pColorAttachments = &color;
-    rinfo.pDepthAttachment = &datt;
-    vkCmdBeginRendering(cmd, &rinfo);
-    set_full_viewport(cmd, target.extent);
-    VkPipeline bound = VK_NULL_HANDLE;
-    VkPipelineLayout bound_layout = VK_NULL_HANDLE;
-    VkDescriptorSet bound_set = VK_NULL_HANDLE;
-    bound_mesh = nullptr;
-    VkCullModeFlags bound_cull = VK_CULL_MODE_FLAG_BITS_MAX_ENUM;
-    for (std::uint32_t i = 0; i < order.size();) {
-        const Draw& d = draws[order[i]];
-        const std::uint32_t n = run_length(i, false);
-        if (d.pipeline != bound) {
-            vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, d.pipeline);
-            bound = d.pipeline;
-        }
-        if (d.layout != bound_layout) {
-            vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, d.layout, 0, 1, &vb->set, 0,
-                                    nullptr);
-            bound_layout = d.layout;
-            bound_set = VK_NULL_HANDLE;
-        }
-        if (d.material_set != bound_set) {
-            vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, d.layout, 1, 1, &d.material_set, 0,
-                                    nullptr);
-            bound_set = d.material_set;
-        }
-        if (d.cull != bound_cull) {
-            vkCmdSetCullMode(cmd, d.cull);
-            bound_cull = d.cull;
-        }
-        draw_mesh(d, i, n);
-        (d.blend ? stats.blend_draws : stats.opaque_draws) += n;
-        ++stats.draw_calls;
-        i += n;
-    }
-    vkCmdEndRendering(cmd);
-    return stats;
+    extract_view(world, *camera, *camera_at, aspect, im.extracted);
+    return im.record_view(cmd, slot, view, target, camera->clear_color);
 }
 
 Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {

@@ -98,6 +98,7 @@ class ComponentStorage final : public StorageBase {
 
     [[nodiscard]] Entity entity_at(std::uint32_t d) const { return entities_[d]; }
     [[nodiscard]] T& at(std::uint32_t d) { return data_[d]; }
+    [[nodiscard]] const T& at(std::uint32_t d) const { return data_[d]; }
     [[nodiscard]] Tick added_tick(std::uint32_t d) const { return added_[d]; }
     [[nodiscard]] Tick changed_tick(std::uint32_t d) const { return changed_[d]; }
     void mark_changed(std::uint32_t d, Tick tick) { changed_[d] = tick; }
