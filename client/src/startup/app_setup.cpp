@@ -34,6 +34,7 @@ void add_default_plugins(App& app, const WindowSettings& settings, const std::fi
     platform.window.vsync = settings.vsync;
     ui::UiSettings ui;
     ui.font_path = asset_dir / "fonts" / "DejaVuSans.ttf";
+    ui.fallback_font_paths = {asset_dir / "fonts" / "DroidSansFallbackFull.ttf"};
     app.add_plugins(std::move(platform), AssetPlugin{asset_dir}, ScenePlugin{}, RenderPlugin{},
                     ui::UiPlugin{ui});
 }

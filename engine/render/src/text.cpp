@@ -1,8 +1,10 @@
 #include "velmora/render/text.hpp"
+#include "font_runs.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -38,43 +40,76 @@ class FontFace {
     }
 };
 
-Font::~Font() {
-    faces_.clear(); // faces before the library
-}
+// One font file: its bytes (FreeType reads them in place), a face for character look-ups and a
+// face for each pixel size in use.
+struct FontFile {
+    std::vector<unsigned char> bytes;
+    FT_Face lookup = nullptr;
+    std::map<uint32_t, std::unique_ptr<FontFace>> sizes;
+    ~FontFile() {
+        sizes.clear();
+        if (lookup)
+            FT_Done_Face(lookup);
+    }
+};
 
-Result<std::unique_ptr<Font>> Font::load(const std::filesystem::path& path) {
+namespace {
+
+Result<std::unique_ptr<FontFile>> open_font_file(FT_Library ft, const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return Error{"cannot open font " + path.string()};
-    std::unique_ptr<Font> font(new Font());
-    font->bytes_.assign(std::istreambuf_iterator<char>(in), {});
-    if (font->bytes_.empty())
+    auto file = std::make_unique<FontFile>();
+    file->bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (file->bytes.empty())
         return Error{"empty font file " + path.string()};
+    // Opening the look-up face also makes a broken file fail here rather than at the first text.
+    if (FT_New_Memory_Face(ft, file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), 0,
+                           &file->lookup) != 0)
+        return Error{"not a font file: " + path.string()};
+    return file;
+}
+
+} // namespace
+
+Font::~Font() {
+    files_.clear(); // faces before the library
+}
+
+Result<std::unique_ptr<Font>> Font::load(const std::filesystem::path& path) {
+    std::unique_ptr<Font> font(new Font());
     font->lib_ = std::make_unique<Library>();
     if (FT_Init_FreeType(&font->lib_->ft) != 0)
         return Error{"FreeType failed to start"};
-    // Probe once so a broken file fails here rather than at the first text.
-    FT_Face probe = nullptr;
-    if (FT_New_Memory_Face(font->lib_->ft, font->bytes_.data(), static_cast<FT_Long>(font->bytes_.size()), 0,
-                           &probe) != 0)
-        return Error{"not a font file: " + path.string()};
-    FT_Done_Face(probe);
+    auto file = open_font_file(font->lib_->ft, path);
+    if (!file)
+        return Error{file.error()};
+    font->files_.push_back(std::move(file.value()));
     return font;
 }
 
-FontFace& Font::face(uint32_t pixel_size) {
-    auto it = faces_.find(pixel_size);
-    if (it != faces_.end())
+Status Font::add_fallback(const std::filesystem::path& path) {
+    auto file = open_font_file(lib_->ft, path);
+    if (!file)
+        return Error{file.error()};
+    files_.push_back(std::move(file.value()));
+    return Ok{};
+}
+
+FontFace& Font::face(size_t file_index, uint32_t pixel_size) {
+    FontFile& file = *files_[file_index];
+    auto it = file.sizes.find(pixel_size);
+    if (it != file.sizes.end())
         return *it->second;
     auto f = std::make_unique<FontFace>();
-    FT_New_Memory_Face(lib_->ft, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0, &f->face);
+    FT_New_Memory_Face(lib_->ft, file.bytes.data(), static_cast<FT_Long>(file.bytes.size()), 0, &f->face);
     FT_Set_Pixel_Sizes(f->face, 0, pixel_size);
     f->hb = hb_ft_font_create_referenced(f->face);
     hb_ft_font_set_load_flags(f->hb, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT);
     f->buffer = hb_buffer_create();
     f->ascender = static_cast<float>(f->face->size->metrics.ascender) / 64.0f;
     f->line_height = static_cast<float>(f->face->size->metrics.height) / 64.0f;
-    return *faces_.emplace(pixel_size, std::move(f)).first->second;
+    return *file.sizes.emplace(pixel_size, std::move(f)).first->second;
 }
 
 const Font::Cached& Font::glyph(FontFace& f, uint32_t glyph_index) {
@@ -97,21 +132,28 @@ const Font::Cached& Font::glyph(FontFace& f, uint32_t glyph_index) {
     return f.glyphs.emplace(glyph_index, c).first->second;
 }
 
+bool Font::file_has(size_t file, char32_t code_point) const {
+    return FT_Get_Char_Index(files_[file]->lookup, code_point) != 0;
+}
+
+size_t Font::file_for(char32_t code_point) const {
+    for (size_t i = 0; i < files_.size(); ++i)
+        if (file_has(i, code_point))
+            return i;
+    return 0; // the primary font's missing-glyph box
+}
+
 bool Font::has_glyph(char32_t code_point) const {
-    if (faces_.empty()) {
-        FT_Face probe = nullptr;
-        if (FT_New_Memory_Face(lib_->ft, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0, &probe) != 0)
-            return false;
-        const bool has = FT_Get_Char_Index(probe, code_point) != 0;
-        FT_Done_Face(probe);
-        return has;
-    }
-    return FT_Get_Char_Index(faces_.begin()->second->face, code_point) != 0;
+    for (size_t i = 0; i < files_.size(); ++i)
+        if (file_has(i, code_point))
+            return true;
+    return false;
 }
 
 namespace {
 
 struct Shaped {
+    FontFace* face; // the font file's face that shaped it
     uint32_t glyph;
     uint32_t cluster; // byte offset in the paragraph
     float advance;
@@ -122,12 +164,31 @@ bool is_space(char c) {
     return c == ' ' || c == '\t';
 }
 
+// Shapes the bytes begin..end of the paragraph with one face (the rest of the paragraph is context)
+// and appends the glyphs; clusters stay byte offsets into the whole paragraph.
+void shape_run(FontFace& f, std::string_view para, size_t begin, size_t end, std::vector<Shaped>& out) {
+    hb_buffer_clear_contents(f.buffer);
+    hb_buffer_add_utf8(f.buffer, para.data(), static_cast<int>(para.size()), static_cast<unsigned>(begin),
+                       static_cast<int>(end - begin));
+    hb_buffer_guess_segment_properties(f.buffer);
+    hb_shape(f.hb, f.buffer, nullptr, 0);
+    unsigned n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(f.buffer, &n);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(f.buffer, &n);
+    for (unsigned i = 0; i < n; ++i)
+        out.push_back({&f, info[i].codepoint, info[i].cluster, static_cast<float>(pos[i].x_advance) / 64.0f,
+                       static_cast<float>(pos[i].x_offset) / 64.0f,
+                       static_cast<float>(pos[i].y_offset) / 64.0f});
+}
+
 } // namespace
 
 TextBlock Font::layout(std::string_view utf8, float pixel_size, std::optional<float> max_width) {
     const float clamped =
         std::isfinite(pixel_size) ? std::clamp(pixel_size, kMinPixelSize, kMaxPixelSize) : 16.0f;
-    FontFace& f = face(static_cast<uint32_t>(std::lround(clamped)));
+    const auto pixels = static_cast<uint32_t>(std::lround(clamped));
+    // Line metrics come from the primary font, so lines keep one pitch whatever fonts they mix.
+    FontFace& f = face(0, pixels);
     const bool wrap = max_width && std::isfinite(*max_width);
     const float limit = wrap ? std::max(0.0f, *max_width) : 0.0f;
 
@@ -141,7 +202,7 @@ TextBlock Font::layout(std::string_view utf8, float pixel_size, std::optional<fl
         const float baseline = pen_y + f.ascender;
         for (size_t i = from; i < to; ++i) {
             const Shaped& s = glyphs[i];
-            const Cached& c = glyph(f, s.glyph);
+            const Cached& c = glyph(*s.face, s.glyph);
             if (c.present)
                 block.glyphs.push_back({std::round(x + s.x_offset + static_cast<float>(c.left)),
                                         std::round(baseline - s.y_offset - static_cast<float>(c.top)),
@@ -162,19 +223,16 @@ TextBlock Font::layout(std::string_view utf8, float pixel_size, std::optional<fl
         if (!para.empty() && para.back() == '\r')
             para.remove_suffix(1);
 
-        hb_buffer_clear_contents(f.buffer);
-        hb_buffer_add_utf8(f.buffer, para.data(), static_cast<int>(para.size()), 0,
-                           static_cast<int>(para.size()));
-        hb_buffer_guess_segment_properties(f.buffer);
-        hb_shape(f.hb, f.buffer, nullptr, 0);
-        unsigned n = 0;
-        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(f.buffer, &n);
-        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(f.buffer, &n);
         shaped.clear();
-        for (unsigned i = 0; i < n; ++i)
-            shaped.push_back(
-                {info[i].codepoint, info[i].cluster, static_cast<float>(pos[i].x_advance) / 64.0f,
-                 static_cast<float>(pos[i].x_offset) / 64.0f, static_cast<float>(pos[i].y_offset) / 64.0f});
+        if (files_.size() == 1) {
+            shape_run(f, para, 0, para.size(), shaped);
+        } else {
+            const auto runs = split_font_runs(
+                para, [this](char32_t cp) { return file_for(cp); },
+                [this](size_t file, char32_t cp) { return file_has(file, cp); });
+            for (const FontRun& run : runs)
+                shape_run(face(run.file, pixels), para, run.begin, run.end, shaped);
+        }
 
         // Greedy wrapping: break after the last space that fits; a lone long word breaks anywhere.
         size_t line_start = 0;

@@ -1,6 +1,9 @@
 #include "velmora/render/text.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,4 +120,101 @@ TEST(GlyphAtlas, RefusesOversizedBitmaps) {
     uint8_t px = 0;
     EXPECT_FALSE(atlas.insert(GlyphAtlas::kMaxSide, 1, &px, 0));
     EXPECT_FALSE(atlas.insert(0, 5, &px, 0));
+}
+
+namespace {
+
+std::unique_ptr<Font> font_with_fallback() {
+    auto r = Font::load(VELMORA_TEST_FONT);
+    EXPECT_TRUE(r.ok());
+    auto f = std::move(r.value());
+    EXPECT_TRUE(f->add_fallback(VELMORA_TEST_FALLBACK_FONT).ok());
+    return f;
+}
+
+// Glyphs with the same atlas place are the same bitmap: the missing-glyph box is rasterised once.
+size_t distinct_bitmaps(const TextBlock& b) {
+    std::vector<std::pair<uint32_t, uint32_t>> places;
+    for (const auto& g : b.glyphs)
+        places.emplace_back(g.atlas.x, g.atlas.y);
+    std::sort(places.begin(), places.end());
+    return size_t(std::unique(places.begin(), places.end()) - places.begin());
+}
+
+} // namespace
+
+TEST(FontFallback, MissingCharactersComeFromTheFallbackFont) {
+    const std::string cjk = "名前語";
+    ASSERT_FALSE(font().has_glyph(U'名'));
+    const TextBlock boxes = font().layout(cjk, 24);
+    EXPECT_EQ(distinct_bitmaps(boxes), 1u) << "the primary font alone draws three equal boxes";
+
+    auto f = font_with_fallback();
+    EXPECT_EQ(f->file_count(), 2u);
+    EXPECT_TRUE(f->has_glyph(U'名'));
+    EXPECT_TRUE(f->has_glyph(U'か'));
+    const TextBlock b = f->layout(cjk, 24);
+    EXPECT_GT(b.width, 24.0f * 2.5f);
+    EXPECT_EQ(b.line_count, 1u);
+    ASSERT_EQ(b.glyphs.size(), 3u);
+    EXPECT_EQ(distinct_bitmaps(b), 3u);
+    for (const auto& g : b.glyphs) {
+        EXPECT_GT(g.atlas.w, 12u);
+        EXPECT_GT(g.atlas.h, 12u);
+    }
+}
+
+TEST(FontFallback, MixedTextMeasuresAsItsRunsAndWrapsInsideTheWidth) {
+    auto f = font_with_fallback();
+    struct Case {
+        const char* text;
+        std::vector<const char*> runs; // the same text cut where the font changes
+    };
+    const Case cases[] = {
+        {"Hero 名前 Ωμέγα", {"Hero ", "名前", " Ωμέγα"}},
+        {"日本語とEnglish", {"日本語と", "English"}},
+        {"カタカナ text", {"カタカナ", " text"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        float sum = 0;
+        for (const char* run : c.runs)
+            sum += f->layout(run, 20).width;
+        const TextBlock whole = f->layout(c.text, 20);
+        EXPECT_NEAR(whole.width, sum, 0.01f);
+        EXPECT_EQ(whole.line_count, 1u);
+
+        const float limit = whole.width * 0.6f;
+        const TextBlock wrapped = f->layout(c.text, 20, limit);
+        EXPECT_GE(wrapped.line_count, 2u);
+        EXPECT_LE(wrapped.width, limit);
+        EXPECT_EQ(wrapped.glyphs.size(), whole.glyphs.size()) << "no glyph lost at a break";
+        for (const auto& g : wrapped.glyphs)
+            EXPECT_LE(g.x + float(g.atlas.w), limit + 1.0f);
+    }
+    // Greek stays with the primary font, which has it.
+    EXPECT_FLOAT_EQ(f->layout("Ωμέγα", 20).width, font().layout("Ωμέγα", 20).width);
+}
+
+TEST(FontFallback, CharactersNoFontHasStillLayOut) {
+    auto f = font_with_fallback();
+    for (const char* text :
+         {"\U0010FFFD", "a\U0010FFFDb", "\xF4\x8F\xBF", "e\xCC\x81\U0010FFFD\xE2\x80\x8D"}) {
+        SCOPED_TRACE(text);
+        const TextBlock b = f->layout(text, 18);
+        EXPECT_EQ(b.line_count, 1u);
+        EXPECT_GE(b.width, 0.0f);
+    }
+    const TextBlock unknown = f->layout("\U0010FFFD", 18);
+    EXPECT_GT(unknown.width, 0.0f) << "the missing-glyph box keeps its room";
+}
+
+TEST(FontFallback, AFallbackThatCannotLoadChangesNothing) {
+    auto r = Font::load(VELMORA_TEST_FONT);
+    ASSERT_TRUE(r.ok());
+    auto f = std::move(r.value());
+    EXPECT_FALSE(f->add_fallback("/nonexistent/font.ttf").ok());
+    EXPECT_FALSE(f->add_fallback("/etc/hostname").ok());
+    EXPECT_EQ(f->file_count(), 1u);
+    EXPECT_FLOAT_EQ(f->layout("Join Server", 16).width, font().layout("Join Server", 16).width);
 }

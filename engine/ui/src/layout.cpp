@@ -423,12 +423,13 @@ Size Engine::size_of(uint32_t id, Opt known_w, Opt known_h, Opt parent_w, Opt pa
 
             if (place) {
                 float free = inner_main ? *inner_main - used : 0;
+                const bool end_in_view = s.align_end_on_overflow && free < 0;
                 // Scroll containers align safely: overflowing content starts at the top, so every
                 // part of it can be reached with the scroll offset.
-                if (s.overflow == Overflow::Scroll && free < 0)
+                if (s.overflow == Overflow::Scroll && free < 0 && !end_in_view)
                     free = 0;
                 float cursor = 0, between = main_gap;
-                switch (s.justify_content) {
+                switch (end_in_view ? Justify::End : s.justify_content) {
                 case Justify::Center:
                     cursor = free / 2;
                     break;

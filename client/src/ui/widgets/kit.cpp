@@ -51,7 +51,11 @@ Entity spawn_text_field(Commands& commands, Entity parent, std::string placehold
     node.padding = Edges::axes(Val::px(10), Val::px(0));
     node.border = Edges::all(Val::px(2));
     node.align_items = Align::Center;
+    // One line, clipped to the box; when it is too long its end (where the caret is) stays in view.
+    node.overflow = ui::Overflow::Clip;
+    node.align_end_on_overflow = true;
     Text label{placeholder, 18, colours::field_placeholder};
+    label.wrap = ui::TextWrap::None;
     EntityCommands field = commands.entity(parent).spawn_child(
         std::move(node), Interaction::None, TextField{{}, std::move(placeholder), max_len, kind},
         BorderColor{colours::transparent}, BorderRadius::all(4), BackgroundColor{colours::field_background});

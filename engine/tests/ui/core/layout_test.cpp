@@ -355,3 +355,55 @@ TEST(Layout, MalformedTreesDoNotCrash) {
 
     compute_layout(t, nullptr, {{NAN, -5}, NAN}, out);
 }
+
+TEST(Layout, AlignEndOnOverflowKeepsTheEndInViewAndLeavesFittingChildrenAlone) {
+    struct Case {
+        const char* name;
+        FlexDirection direction;
+        Justify justify;
+        std::vector<float> lengths; // main-axis sizes of the children
+        std::vector<float> want;    // their main-axis positions
+    };
+    // The box is 300 x 100 with a 2 px border and 10 px padding: content from 12 to 288 across
+    // (276 long) and from 12 to 88 down (76 long); children are 4 px apart.
+    const Case cases[] = {
+        {"fitting row stays at the start", FlexDirection::Row, Justify::Start, {120}, {12}},
+        {"fitting row keeps its justification", FlexDirection::Row, Justify::Center, {120}, {90}},
+        {"overflowing row shows its end", FlexDirection::Row, Justify::Start, {500}, {-212}},
+        {"overflow wins over centring", FlexDirection::Row, Justify::Center, {500}, {-212}},
+        {"several children end together", FlexDirection::Row, Justify::Start, {200, 150}, {-66, 138}},
+        {"overflowing column shows its end", FlexDirection::Column, Justify::Start, {150}, {-62}},
+        {"fitting column stays at the start", FlexDirection::Column, Justify::Start, {30, 40}, {12, 46}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeBuilder b;
+        Style box = sized(300, 100);
+        box.border = Edges::all(Val::px(2));
+        box.padding = Edges::all(Val::px(10));
+        box.direction = c.direction;
+        box.justify_content = c.justify;
+        box.align_items = Align::Start;
+        box.column_gap = box.row_gap = Val::px(4);
+        box.overflow = Overflow::Clip;
+        box.align_end_on_overflow = true;
+        const auto root = b.add(box);
+        std::vector<uint32_t> kids;
+        for (float length : c.lengths) {
+            Style child = c.direction == FlexDirection::Row ? sized(length, 20) : sized(20, length);
+            child.flex_shrink = 0;
+            kids.push_back(b.add(child, root));
+        }
+        const auto out = run(b);
+        for (size_t i = 0; i < kids.size(); ++i) {
+            const Rect& r = out[kids[i]].rect;
+            EXPECT_FLOAT_EQ(c.direction == FlexDirection::Row ? r.x : r.y, c.want[i]) << "child " << i;
+            // What shows is cut to the padding box.
+            const Rect& clip = out[kids[i]].clip;
+            EXPECT_GE(clip.x, 2);
+            EXPECT_GE(clip.y, 2);
+            EXPECT_LE(clip.x + clip.width, 298);
+            EXPECT_LE(clip.y + clip.height, 98);
+        }
+    }
+}

@@ -37,6 +37,7 @@ class UiApp {
         UiSettings settings;
         settings.font_path = VELMORA_TEST_FONT;
         app.set_strict(true);
+        settings.fallback_font_paths = {VELMORA_TEST_FALLBACK_FONT};
         app.add_plugins(platform);
         if (with_renderer) {
             RenderSettings rs;

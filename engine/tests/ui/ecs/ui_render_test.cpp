@@ -130,3 +130,72 @@ TEST_F(UiRenderTest, GlobalZIndexDrawsAboveLaterRootsAndDisplayNoneHides) {
     px = ui.world().resource_mut<Renderer>()->read_frame();
     EXPECT_TRUE(near(px->at(100, 100), {255, 0, 0}));
 }
+
+TEST_F(UiRenderTest, LongSingleLineTextStaysInsideItsClippingBox) {
+    Node box;
+    box.position = PositionType::Absolute;
+    box.left = Val::px(28);
+    box.top = Val::px(100);
+    box.width = Val::px(200);
+    box.height = Val::px(40);
+    box.padding = Edges::axes(Val::px(10), Val::px(0));
+    box.align_items = Align::Center;
+    box.overflow = Overflow::Clip;
+    box.align_end_on_overflow = true;
+    const Entity b = ui.world().spawn(box, BackgroundColor{Color::rgba(0.8f, 0.1f, 0.1f)});
+    Text label{"the quick brown fox jumps over the lazy dog_", 24, Color::rgba(1, 1, 1)};
+    label.wrap = TextWrap::None;
+    ui.spawn_child(b, ui.world().spawn(Node{}, std::move(label)));
+    ui.frame(std::nullopt);
+    ui.frame(std::nullopt);
+
+    auto px = ui.world().resource_mut<Renderer>()->read_frame();
+    ASSERT_TRUE(px.ok()) << px.error();
+    const auto white = [&](uint32_t x, uint32_t y) { return px->at(x, y)[1] > 150; };
+    int inside = 0, outside = 0, left_half = 0, right_half = 0;
+    for (uint32_t y = 0; y < 256; ++y)
+        for (uint32_t x = 0; x < 256; ++x) {
+            if (!white(x, y))
+                continue;
+            const bool in_box = x >= 28 && x < 228 && y >= 100 && y < 140;
+            (in_box ? inside : outside) += 1;
+            if (in_box)
+                (x < 128 ? left_half : right_half) += 1;
+        }
+    EXPECT_EQ(outside, 0) << "no text outside the box";
+    EXPECT_GT(left_half, 100) << "the overflowing line fills the box";
+    EXPECT_GT(right_half, 100);
+    EXPECT_TRUE(near(px->at(30, 102), {204, 26, 26})); // the box's top-left corner shows its fill
+}
+
+TEST_F(UiRenderTest, CharactersTheFontLacksComeFromTheFallbackFont) {
+    // Two different characters: real glyphs differ where missing-glyph boxes would be identical.
+    std::array<Entity, 2> nodes{};
+    const char* texts[] = {"名", "語"};
+    for (int i = 0; i < 2; ++i) {
+        Node n;
+        n.position = PositionType::Absolute;
+        n.left = Val::px(20 + 110.0f * i);
+        n.top = Val::px(60);
+        nodes[i] = ui.world().spawn(n, Text{texts[i], 64, Color::rgba(1, 1, 1)});
+    }
+    ui.frame(std::nullopt);
+    ui.frame(std::nullopt);
+    auto px = ui.world().resource_mut<Renderer>()->read_frame();
+    ASSERT_TRUE(px.ok()) << px.error();
+    const Rect a = ui.world().get<ComputedNode>(nodes[0])->rect;
+    const Rect b = ui.world().get<ComputedNode>(nodes[1])->rect;
+    ASSERT_GT(a.width, 40);
+    int lit_a = 0, lit_b = 0, differ = 0;
+    for (uint32_t y = 0; y < uint32_t(a.height); ++y)
+        for (uint32_t x = 0; x < uint32_t(a.width); ++x) {
+            const bool on_a = px->at(uint32_t(a.x) + x, uint32_t(a.y) + y)[0] > 128;
+            const bool on_b = px->at(uint32_t(b.x) + x, uint32_t(b.y) + y)[0] > 128;
+            lit_a += on_a;
+            lit_b += on_b;
+            differ += on_a != on_b;
+        }
+    EXPECT_GT(lit_a, 300);
+    EXPECT_GT(lit_b, 300);
+    EXPECT_GT(differ, 300) << "two distinct glyphs, not two missing-glyph boxes";
+}

@@ -94,7 +94,8 @@ void ui_extract_system(World& world) {
             const float y = b.rect.y + b.border[1] + b.padding[1];
             const float width =
                 std::max(0.0f, b.rect.width - b.border[0] - b.border[2] - b.padding[0] - b.padding[2]);
-            const render::TextBlock& block = shaped_text(*state, *font, e, *text, std::ceil(width + 0.01f));
+            const render::TextBlock& block =
+                shaped_text(*state, *font, e, *text, wrap_width(*text, std::ceil(width + 0.01f)));
             if (text->shadow)
                 render::push_text(list, block, x + text->shadow->offset_x * scale,
                                   y + text->shadow->offset_y * scale,

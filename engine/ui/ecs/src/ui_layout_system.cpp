@@ -54,7 +54,7 @@ class TextMeasure : public ContentMeasure {
         std::optional<float> room = width ? width : max_width;
         if (room)
             room = std::ceil(*room + 0.01f);
-        const render::TextBlock& block = shaped_text(state_, *font_, e, *text, room);
+        const render::TextBlock& block = shaped_text(state_, *font_, e, *text, wrap_width(*text, room));
         memo = {true, width, max_width, {std::ceil(block.width), block.height}};
         return memo.size;
     }
@@ -72,6 +72,10 @@ class TextMeasure : public ContentMeasure {
 };
 
 } // namespace
+
+std::optional<float> wrap_width(const Text& text, std::optional<float> room) {
+    return text.wrap == TextWrap::Words ? room : std::nullopt;
+}
 
 const render::TextBlock& shaped_text(UiState& state, render::Font& font, Entity e, const Text& text,
                                      std::optional<float> width) {

@@ -9,10 +9,14 @@ namespace velmora::ui {
 void UiPlugin::build(App& app) const {
     if (!app.world().has_resource<UiFonts>()) {
         auto font = render::Font::load(settings.font_path);
-        if (font)
+        if (font) {
+            for (const auto& path : settings.fallback_font_paths)
+                if (auto added = font.value()->add_fallback(path); !added)
+                    log::logger("engine::ui")->warn("fallback font skipped: {}", added.error());
             app.insert_resource(UiFonts{std::shared_ptr<render::Font>(std::move(font.value()))});
-        else
+        } else {
             log::logger("engine::ui")->error("no UI font, text will not show: {}", font.error());
+        }
     }
     app.init_resource<UiState>()
         .add_systems(First, VELMORA_SYSTEM(ui_interaction_system))

@@ -40,6 +40,9 @@ struct UiState {
     std::optional<Tick> click_sequence_start;
 };
 
+// The width a text breaks its lines at, given the room its node has: none when it does not wrap.
+[[nodiscard]] std::optional<float> wrap_width(const Text& text, std::optional<float> room);
+
 // Lays out text for a node, reusing the previous result when nothing it depends on changed.
 const render::TextBlock& shaped_text(UiState& state, render::Font& font, Entity e, const Text& text,
                                      std::optional<float> width);

@@ -1,11 +1,11 @@
 #pragma once
 // Text shaping with HarfBuzz over FreeType faces, glyph rasterisation into the atlas, explicit line
-// breaks and greedy word wrapping at a width.
+// breaks and greedy word wrapping at a width. A font may have fallback fonts for the characters it
+// lacks; each run of text is shaped with the first font that has its characters.
 #include "velmora/render/glyph_atlas.hpp"
 #include "velmora/render/result.hpp"
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +30,7 @@ struct TextBlock {
 };
 
 class FontFace;
+struct FontFile;
 
 class Font {
   public:
@@ -38,6 +39,9 @@ class Font {
     static constexpr float kMaxPixelSize = 256.0f;
 
     [[nodiscard]] static Result<std::unique_ptr<Font>> load(const std::filesystem::path& path);
+    // Adds a font tried, after this one and the fallbacks added before, for characters they lack;
+    // fails (and changes nothing) when the file is missing or not a font.
+    [[nodiscard]] Status add_fallback(const std::filesystem::path& path);
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
     ~Font();
@@ -48,8 +52,10 @@ class Font {
                                    std::optional<float> max_width = {});
 
     [[nodiscard]] const GlyphAtlas& atlas() const { return atlas_; }
-    // True when the font maps the code point to a real glyph.
+    // True when the font or one of its fallbacks maps the code point to a real glyph.
     [[nodiscard]] bool has_glyph(char32_t code_point) const;
+    // How many font files take part: this one and its fallbacks.
+    [[nodiscard]] size_t file_count() const { return files_.size(); }
 
     // A rasterised glyph of one size: its atlas place and bearing.
     struct Cached {
@@ -59,14 +65,17 @@ class Font {
     };
 
   private:
-    Font() = default;
-    FontFace& face(uint32_t pixel_size);
-    const Cached& glyph(FontFace& face, uint32_t glyph_index);
-
     struct Library;
+
+    Font() = default;
+    FontFace& face(size_t file, uint32_t pixel_size);
+    const Cached& glyph(FontFace& face, uint32_t glyph_index);
+    // The first file that has the code point; the primary one when none has it.
+    [[nodiscard]] size_t file_for(char32_t code_point) const;
+    [[nodiscard]] bool file_has(size_t file, char32_t code_point) const;
+
     std::unique_ptr<Library> lib_;
-    std::vector<unsigned char> bytes_;
-    std::map<uint32_t, std::unique_ptr<FontFace>> faces_;
+    std::vector<std::unique_ptr<FontFile>> files_; // the primary font first, then the fallbacks
     GlyphAtlas atlas_;
 };
 

@@ -47,6 +47,11 @@ struct Style {
     Align align_items = Align::Stretch;
     std::optional<Align> align_self;
     Overflow overflow = Overflow::Visible;
+    // When the children are longer than the main axis, place them so that their end lines up with
+    // the content box's end and the start is what gets cut off (with `Overflow::Clip`, a single-line
+    // field keeps the end of its text, where typing happens, in view). Children that fit are placed
+    // by `justify_content` as usual.
+    bool align_end_on_overflow = false;
 
     // Insets of an absolutely placed node, from its parent's padding box.
     Val left, right, top, bottom;

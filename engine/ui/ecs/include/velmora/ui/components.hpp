@@ -7,6 +7,7 @@
 #include "velmora/ui/style.hpp"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,8 +45,15 @@ struct TextShadow {
     float offset_x = 2, offset_y = 2; // logical pixels
 };
 
-// Text drawn in the node's content box with the default font. Lines break at '\n' and, when the
-// text is wider than the room its node has, between words.
+// Whether text breaks lines to fit the room its node has.
+enum class TextWrap : uint8_t {
+    Words, // between words, and inside a word wider than the room
+    None,  // only at '\n': the node is as wide as its longest line (see Style::align_end_on_overflow)
+};
+
+// Text drawn in the node's content box with the UI font (and its fallbacks for characters it
+// lacks). Lines break at '\n' and, with `TextWrap::Words`, when the text is wider than the room its
+// node has. Glyphs are clipped to the node's visible part.
 struct Text {
     Text() = default;
     Text(std::string text, float font_size = 16, Color color = {}, std::optional<TextShadow> shadow = {})
@@ -55,6 +63,7 @@ struct Text {
     float font_size = 16;
     Color color;
     std::optional<TextShadow> shadow;
+    TextWrap wrap = TextWrap::Words;
 };
 
 // An image (texture or render target) filling the node, multiplied by `tint`.

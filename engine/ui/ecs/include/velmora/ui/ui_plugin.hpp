@@ -6,12 +6,16 @@
 #include <velmora/app/app.hpp>
 
 #include <filesystem>
+#include <vector>
 
 namespace velmora::ui {
 
 struct UiSettings {
     // The default font; the build copies DejaVu Sans into the asset folder's fonts/.
     std::filesystem::path font_path = "assets/fonts/DejaVuSans.ttf";
+    // Fonts tried in this order for characters the default font lacks; the build copies Droid Sans
+    // Fallback (Chinese, Japanese, Korean) into the same folder. One that fails to load is skipped.
+    std::vector<std::filesystem::path> fallback_font_paths;
 };
 
 struct UiPlugin {
