@@ -152,17 +152,22 @@ TEST_F(UiRenderTest, LongSingleLineTextStaysInsideItsClippingBox) {
     auto px = ui.world().resource_mut<Renderer>()->read_frame();
     ASSERT_TRUE(px.ok()) << px.error();
     const auto white = [&](uint32_t x, uint32_t y) { return px->at(x, y)[1] > 150; };
-    int inside = 0, outside = 0, left_half = 0, right_half = 0;
+    int outside = 0, left_half = 0, right_half = 0, box_edges = 0;
     for (uint32_t y = 0; y < 256; ++y)
         for (uint32_t x = 0; x < 256; ++x) {
             if (!white(x, y))
                 continue;
             const bool in_box = x >= 28 && x < 228 && y >= 100 && y < 140;
-            (in_box ? inside : outside) += 1;
-            if (in_box)
-                (x < 128 ? left_half : right_half) += 1;
+            if (!in_box) {
+                ++outside;
+                continue;
+            }
+            (x < 128 ? left_half : right_half) += 1;
+            // One centred line leaves the box's top and bottom rows free; wrapped lines would fill them.
+            box_edges += y < 104 || y >= 136;
         }
     EXPECT_EQ(outside, 0) << "no text outside the box";
+    EXPECT_EQ(box_edges, 0) << "a single line";
     EXPECT_GT(left_half, 100) << "the overflowing line fills the box";
     EXPECT_GT(right_half, 100);
     EXPECT_TRUE(near(px->at(30, 102), {204, 26, 26})); // the box's top-left corner shows its fill
