@@ -62,8 +62,10 @@ std::vector<FontRun> split_font_runs(std::string_view paragraph,
     size_t at = 0;
     while (at < paragraph.size()) {
         const auto [cp, length] = decode(paragraph, at);
-        const bool stays = !runs.empty() && attaches_to_previous(cp) && file_has(runs.back().file, cp);
-        const size_t file = stays ? runs.back().file : file_for(cp);
+        size_t file = file_for(cp);
+        if (!runs.empty() && file != runs.back().file && attaches_to_previous(cp) &&
+            file_has(runs.back().file, cp))
+            file = runs.back().file;
         if (!runs.empty() && runs.back().file == file)
             runs.back().end = at + length;
         else

@@ -93,6 +93,7 @@ Status Font::add_fallback(const std::filesystem::path& path) {
     if (!file)
         return Error{file.error()};
     files_.push_back(std::move(file.value()));
+    file_of_bmp_.clear(); // characters the earlier files lack may be in this one
     return Ok{};
 }
 
@@ -136,11 +137,23 @@ bool Font::file_has(size_t file, char32_t code_point) const {
     return FT_Get_Char_Index(files_[file]->lookup, code_point) != 0;
 }
 
-size_t Font::file_for(char32_t code_point) const {
+size_t Font::file_for(char32_t code_point) {
+    const bool cached = code_point <= 0xFFFF && files_.size() < kUnknownFile;
+    if (cached) {
+        if (file_of_bmp_.empty())
+            file_of_bmp_.assign(0x10000, kUnknownFile);
+        if (file_of_bmp_[code_point] != kUnknownFile)
+            return file_of_bmp_[code_point];
+    }
+    size_t file = 0; // the primary font's missing-glyph box when no file has it
     for (size_t i = 0; i < files_.size(); ++i)
-        if (file_has(i, code_point))
-            return i;
-    return 0; // the primary font's missing-glyph box
+        if (file_has(i, code_point)) {
+            file = i;
+            break;
+        }
+    if (cached)
+        file_of_bmp_[code_point] = static_cast<uint8_t>(file);
+    return file;
 }
 
 bool Font::has_glyph(char32_t code_point) const {

@@ -5,6 +5,7 @@
 #include "velmora/render/glyph_atlas.hpp"
 #include "velmora/render/result.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -71,11 +72,15 @@ class Font {
     FontFace& face(size_t file, uint32_t pixel_size);
     const Cached& glyph(FontFace& face, uint32_t glyph_index);
     // The first file that has the code point; the primary one when none has it.
-    [[nodiscard]] size_t file_for(char32_t code_point) const;
+    [[nodiscard]] size_t file_for(char32_t code_point);
     [[nodiscard]] bool file_has(size_t file, char32_t code_point) const;
 
     std::unique_ptr<Library> lib_;
     std::vector<std::unique_ptr<FontFile>> files_; // the primary font first, then the fallbacks
+    // file_for's answers for the Basic Multilingual Plane, filled as characters are met
+    // (kUnknownFile until then), so that laying out text looks each character up once.
+    static constexpr uint8_t kUnknownFile = 0xFF;
+    std::vector<uint8_t> file_of_bmp_;
     GlyphAtlas atlas_;
 };
 
