@@ -218,3 +218,14 @@ TEST(FontFallback, AFallbackThatCannotLoadChangesNothing) {
     EXPECT_EQ(f->file_count(), 1u);
     EXPECT_FLOAT_EQ(f->layout("Join Server", 16).width, font().layout("Join Server", 16).width);
 }
+
+TEST(FontFallback, AFallbackAddedAfterLayingOutTextIsUsed) {
+    auto r = Font::load(VELMORA_TEST_FONT);
+    ASSERT_TRUE(r.ok());
+    auto f = std::move(r.value());
+    const TextBlock before = f->layout("名前", 24);
+    ASSERT_TRUE(f->add_fallback(VELMORA_TEST_FALLBACK_FONT).ok());
+    const TextBlock after = f->layout("名前", 24);
+    EXPECT_EQ(distinct_bitmaps(before), 1u);
+    EXPECT_EQ(distinct_bitmaps(after), 2u);
+}
