@@ -223,6 +223,8 @@ TEST(FontFallback, AFallbackAddedAfterLayingOutTextIsUsed) {
     auto r = Font::load(VELMORA_TEST_FONT);
     ASSERT_TRUE(r.ok());
     auto f = std::move(r.value());
+    // A first fallback that lacks the characters too: the font then remembers where it found none.
+    ASSERT_TRUE(f->add_fallback(VELMORA_TEST_FONT).ok());
     const TextBlock before = f->layout("名前", 24);
     ASSERT_TRUE(f->add_fallback(VELMORA_TEST_FALLBACK_FONT).ok());
     const TextBlock after = f->layout("名前", 24);
