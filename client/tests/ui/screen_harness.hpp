@@ -13,6 +13,7 @@
 #include <velmora/app/app.hpp>
 #include <velmora/platform/input.hpp>
 #include <velmora/platform/window.hpp>
+#include <velmora/ui/ui_plugin.hpp>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,31 @@ class ScreenHarness {
         ASSERT_TRUE(e.has_value()) << "no button " << static_cast<int>(action);
         click(*e);
     }
+    // Adds the UI toolkit's layout and pointer interaction (no renderer), so that clicks can take
+    // the real path: cursor position and mouse button through the interaction system.
+    void add_ui() {
+        ui::UiSettings settings;
+        settings.font_path = VELMORA_TEST_FONT;
+        app_.add_plugins(ui::UiPlugin{settings});
+    }
+    // The centre of `e`'s laid-out border box, in logical pixels.
+    [[nodiscard]] std::pair<float, float> centre_of(Entity e) {
+        const auto* computed = world().get<ui::ComputedNode>(e);
+        EXPECT_NE(computed, nullptr) << "the node has no layout yet";
+        if (computed == nullptr) {
+            return {-1, -1};
+        }
+        return {computed->rect.x + computed->rect.width / 2, computed->rect.y + computed->rect.height / 2};
+    }
+    // A left click at `at` through the pointer: the button goes down in one frame and up in the next.
+    void pointer_click(std::pair<float, float> at) {
+        world().resource_mut<Window>()->cursor_position = at;
+        world().resource_mut<ButtonInput<MouseButton>>()->press(MouseButton::Left);
+        frame();
+        world().resource_mut<ButtonInput<MouseButton>>()->release(MouseButton::Left);
+        frame();
+    }
+
     // A left click on nothing.
     void click_nowhere() {
         world().resource_mut<ButtonInput<MouseButton>>()->press(MouseButton::Left);

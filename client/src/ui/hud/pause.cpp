@@ -1,5 +1,8 @@
 #include "ui/hud/pause.hpp"
 
+#include "ui/hud/blocks_clicks.hpp"
+#include "world/game_entity.hpp"
+
 #include <string>
 #include <utility>
 
@@ -8,33 +11,27 @@ namespace velmora::client {
 namespace {
 
 void spawn_panel_button(Commands& commands, Entity parent, const char* label, PwAction action) {
-    Node node;
-    node.width = Val::px(220);
-    node.height = Val::px(40);
-    node.align_items = Align::Center;
-    node.justify_content = Justify::Center;
-    EntityCommands button =
-        commands.entity(parent).spawn_child(std::move(node), BorderRadius::all(6),
-                                            BackgroundColor{colours::button_rest}, Interaction::None, action);
-    button.spawn_child(Node{}, Text{label, 16, colours::text});
+    const Entity button = spawn_button(commands, parent, label, button_sizes::panel);
+    commands.entity(button).insert(action, BlocksClicks{});
 }
 
 void spawn_pw_panel(Commands& commands) {
-    Node node;
-    node.position = PositionType::Absolute;
-    node.width = Val::percent(100);
-    node.height = Val::percent(100);
-    node.direction = FlexDirection::Column;
-    node.row_gap = Val::px(10);
-    node.align_items = Align::Center;
-    node.justify_content = Justify::Center;
-    // MenuRoot: leaving a menu state removes the panel with the screen.
-    const Entity root =
-        commands.spawn(std::move(node), BackgroundColor{Rgba{0, 0, 0, 0.6f}}, PwChangeRoot{}, MenuRoot{})
-            .id();
-    Node title;
-    title.margin.bottom = Val::px(10);
-    commands.entity(root).spawn_child(std::move(title), Text{"Change Password", 24, colours::text});
+    // MenuRoot and GameEntity: leaving a menu state or play removes the panel with the screen.
+    // The panel is modal: it draws above every screen, and its backdrop stops the pointer from
+    // reaching what lies beneath.
+    const Entity root = commands
+                            .spawn(Node{.position = PositionType::Absolute,
+                                        .direction = FlexDirection::Column,
+                                        .justify_content = Justify::Center,
+                                        .align_items = Align::Center,
+                                        .width = percent(100),
+                                        .height = percent(100),
+                                        .row_gap = px(10)},
+                                   BackgroundColor{Rgba{0, 0, 0, 0.6f}}, GlobalZIndex{PW_PANEL_Z},
+                                   Pointer{PointerPolicy::Block}, PwChangeRoot{}, MenuRoot{}, GameEntity{})
+                            .id();
+    commands.entity(root).spawn_child(Node{.margin = {.bottom = px(10)}},
+                                      Text{"Change Password", 24, colours::text});
     const Entity old_field =
         spawn_text_field(commands, root, "current password", 32, TextFieldKind::Password);
     commands.entity(old_field).insert(PwOldField{});

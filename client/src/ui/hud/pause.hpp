@@ -1,6 +1,7 @@
 #pragma once
-// The password-change panel: an overlay with the current and the new password, opened from the
-// character screen (and in play) through `HudFlags::pw_change_open`.
+// The password-change panel: a modal overlay with the current and the new password, opened from
+// the character screen (and in play) through `HudFlags::pw_change_open`. While it is open only the
+// panel takes clicks.
 #include "net/net.hpp"
 #include "ui/hud/hud_state.hpp"
 #include "ui/widgets/kit.hpp"
@@ -16,6 +17,9 @@ struct PwOldField {};
 struct PwNewField {};
 
 enum class PwAction : std::uint8_t { Submit = 0, Cancel = 1 };
+
+// The panel's global z-order: above every screen and every HUD element.
+inline constexpr std::int32_t PW_PANEL_Z = 1000;
 
 // Builds the panel while the flag is set and removes it once the flag is cleared.
 void ensure_pw_change(Res<HudFlags> flags, Query<Entity, With<PwChangeRoot>> panels, Commands commands);

@@ -21,38 +21,27 @@ namespace {
 
 // The accounts screen's fields are smaller than the kit's.
 Entity spawn_account_field(Commands& commands, Entity parent, std::string placeholder, TextFieldKind kind) {
-    Node node;
-    node.width = Val::px(300);
-    node.height = Val::px(34);
-    node.padding = Edges::axes(Val::px(8), Val::px(0));
-    node.border = Edges::all(Val::px(2));
-    node.align_items = Align::Center;
-    // One line, clipped to the box; when it is too long its end (where the caret is) stays in view.
-    node.overflow = ui::Overflow::Clip;
-    node.align_end_on_overflow = true;
     Text label{placeholder, 14, colours::field_placeholder};
     label.wrap = ui::TextWrap::None;
     EntityCommands field = commands.entity(parent).spawn_child(
-        std::move(node), Interaction::None, TextField{{}, std::move(placeholder), 32, kind},
-        BorderColor{colours::transparent}, BorderRadius::all(4), BackgroundColor{colours::field_background});
+        Node{.align_items = Align::Center,
+             .width = px(300),
+             .height = px(34),
+             .padding = Edges::axes(px(8), px(0)),
+             .border = Edges::all(px(2))},
+        Interaction::None, TextField{{}, std::move(placeholder), 32, kind}, BorderColor{colours::transparent},
+        BorderRadius::all(4), BackgroundColor{colours::field_background});
     field.spawn_child(Node{}, std::move(label), TextFieldLabel{});
     return field.id();
 }
 
 void spawn_account_row(Commands& commands, Entity list_root, const proto::AdminAccountInfo& account) {
-    Node row_node;
-    row_node.width = Val::px(360);
-    row_node.align_items = Align::Center;
-    row_node.column_gap = Val::px(8);
-    EntityCommands row = commands.entity(list_root).spawn_child(std::move(row_node));
-    Node text_node;
-    text_node.flex_grow = 1;
-    row.spawn_child(std::move(text_node), Text{account_row_text(account), 14, account_row_colour(account)});
-    Node button_node;
-    button_node.padding = Edges::axes(Val::px(10), Val::px(4));
-    EntityCommands button =
-        row.spawn_child(std::move(button_node), BorderRadius::all(4), BackgroundColor{colours::button_rest},
-                        Interaction::None, AcctGrantToggle{account.name, !account.is_admin});
+    EntityCommands row = commands.entity(list_root).spawn_child(
+        Node{.align_items = Align::Center, .width = px(360), .column_gap = px(8)});
+    row.spawn_child(Node{.flex_grow = 1}, Text{account_row_text(account), 14, account_row_colour(account)});
+    EntityCommands button = row.spawn_child(Node{.padding = Edges::axes(px(10), px(4))}, BorderRadius::all(4),
+                                            BackgroundColor{colours::button_rest}, Interaction::None,
+                                            AcctGrantToggle{account.name, !account.is_admin});
     button.spawn_child(Node{}, Text{grant_toggle_label(account), 12, colours::text});
 }
 
@@ -70,12 +59,11 @@ void setup_accounts(Commands commands, ResMut<NetClient> net) {
     commands.entity(password).insert(AcctPassField{});
     spawn_action_button(commands, root, "Create Account", MenuAction::AdminCreateAccount);
 
-    Node list;
-    list.direction = FlexDirection::Column;
-    list.row_gap = Val::px(5);
-    list.min_height = Val::px(120);
-    list.margin.top = Val::px(10);
-    commands.entity(root).spawn_child(std::move(list), AccountListRoot{});
+    commands.entity(root).spawn_child(Node{.direction = FlexDirection::Column,
+                                           .min_height = px(120),
+                                           .margin = {.top = px(10)},
+                                           .row_gap = px(5)},
+                                      AccountListRoot{});
 
     spawn_action_button(commands, root, "Back", MenuAction::Back);
     spawn_notice(commands, root);

@@ -34,31 +34,14 @@ void write_counter_texts(Query<Mut<Text>, With<CharacterSlotText>>& counters, co
 
 namespace {
 
-Entity spawn_screen_button(Commands& commands, Entity parent, const char* label, MenuAction action) {
-    Node node;
-    node.width = Val::px(CHARACTER_BUTTON_WIDTH);
-    node.height = Val::px(CHARACTER_BUTTON_HEIGHT);
-    node.align_items = Align::Center;
-    node.justify_content = Justify::Center;
-    EntityCommands button = commands.entity(parent).spawn_child(std::move(node), BorderRadius::all(6),
-                                                                BackgroundColor{colours::button_rest},
-                                                                Interaction::None, MenuButton{}, action);
-    button.spawn_child(Node{}, Text{label, 18, colours::text});
-    return button.id();
-}
-
 void spawn_preview_frame(Commands& commands, Entity parent) {
-    Node frame;
-    frame.width = Val::px(CHARACTER_PREVIEW_SIZE);
-    frame.height = Val::px(CHARACTER_PREVIEW_SIZE);
-    frame.padding = Edges::all(Val::px(4));
-    frame.border = Edges::all(Val::px(1));
-    EntityCommands frame_node = commands.entity(parent).spawn_child(
-        std::move(frame), BackgroundColor{colours::field_background}, BorderColor{colours::frame_border});
-    Node image;
-    image.width = Val::percent(100);
-    image.height = Val::percent(100);
-    frame_node.spawn_child(std::move(image), ImageNode{}, CharPreviewImage{});
+    EntityCommands frame = commands.entity(parent).spawn_child(Node{.width = px(CHARACTER_PREVIEW_SIZE),
+                                                                    .height = px(CHARACTER_PREVIEW_SIZE),
+                                                                    .padding = Edges::all(px(4)),
+                                                                    .border = Edges::all(px(1))},
+                                                               BackgroundColor{colours::field_background},
+                                                               BorderColor{colours::frame_border});
+    frame.spawn_child(Node{.width = percent(100), .height = percent(100)}, ImageNode{}, CharPreviewImage{});
 }
 
 void rebuild_rows(Commands& commands, Entity list_root, const Session& session) {
@@ -69,15 +52,13 @@ void rebuild_rows(Commands& commands, Entity list_root, const Session& session) 
     }
     const std::optional<std::size_t> selected = selected_character(session);
     for (std::size_t i = 0; i < session.characters.size(); ++i) {
-        Node node;
-        node.width = Val::px(CHARACTER_ROW_WIDTH);
-        node.height = Val::px(44);
-        node.padding = Edges::axes(Val::px(12), Val::px(0));
-        node.align_items = Align::Center;
         const Rgba background = selected == i ? colours::selected : colours::button_rest;
-        EntityCommands row = commands.entity(list_root).spawn_child(std::move(node), BorderRadius::all(4),
-                                                                    BackgroundColor{background},
-                                                                    Interaction::None, CharacterRow{i});
+        EntityCommands row = commands.entity(list_root).spawn_child(
+            Node{.align_items = Align::Center,
+                 .width = px(400),
+                 .height = px(44),
+                 .padding = Edges::axes(px(12), px(0))},
+            BorderRadius::all(4), BackgroundColor{background}, Interaction::None, CharacterRow{i});
         row.spawn_child(Node{}, Text{character_row_text(session.characters[i]), 18, colours::text});
     }
 }
@@ -93,28 +74,28 @@ void setup_characters(Commands commands, ResMut<NetClient> net, ResMut<Session> 
     const Entity counter = spawn_text(commands, root, {}, 15, Rgba{0.95f, 0.95f, 0.95f, 0.75f});
     commands.entity(counter).insert(CharacterSlotText{});
 
-    Node body;
-    body.column_gap = Val::px(CHARACTER_BODY_GAP);
-    body.align_items = Align::Start;
-    const Entity row = commands.entity(root).spawn_child(std::move(body)).id();
-    Node list;
-    list.direction = FlexDirection::Column;
-    list.row_gap = Val::px(6);
-    list.min_height = Val::px(180);
-    commands.entity(row).spawn_child(std::move(list), CharacterListRoot{});
+    const Entity row =
+        commands.entity(root)
+            .spawn_child(Node{.align_items = Align::Start, .column_gap = px(CHARACTER_BODY_GAP)})
+            .id();
+    commands.entity(row).spawn_child(
+        Node{.direction = FlexDirection::Column, .min_height = px(180), .row_gap = px(6)},
+        CharacterListRoot{});
     spawn_preview_frame(commands, row);
 
-    Node buttons_node;
-    buttons_node.column_gap = Val::px(CHARACTER_BUTTON_GAP);
-    const Entity buttons = commands.entity(root).spawn_child(std::move(buttons_node)).id();
-    spawn_screen_button(commands, buttons, "Join Server", MenuAction::EnterWorld);
-    spawn_screen_button(commands, buttons, "Create New", MenuAction::CreateNew);
-    spawn_screen_button(commands, buttons, "Delete Selected", MenuAction::DeleteSelected);
-    spawn_screen_button(commands, buttons, "Password", MenuAction::ChangePassword);
+    const Entity buttons =
+        commands.entity(root).spawn_child(Node{.column_gap = px(CHARACTER_BUTTON_GAP)}).id();
+    const auto button = [&](const char* label, MenuAction action) {
+        spawn_action_button(commands, buttons, label, action, button_sizes::screen_row);
+    };
+    button("Join Server", MenuAction::EnterWorld);
+    button("Create New", MenuAction::CreateNew);
+    button("Delete Selected", MenuAction::DeleteSelected);
+    button("Password", MenuAction::ChangePassword);
     if (session.get().is_admin) {
-        spawn_screen_button(commands, buttons, "Accounts", MenuAction::Accounts);
+        button("Accounts", MenuAction::Accounts);
     }
-    spawn_screen_button(commands, buttons, "Back", MenuAction::Back);
+    button("Back", MenuAction::Back);
     spawn_notice(commands, root);
 }
 

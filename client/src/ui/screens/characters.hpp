@@ -21,8 +21,8 @@ inline constexpr std::uint32_t UNLIMITED_CHARACTERS = std::numeric_limits<std::u
 
 // The layout's fixed sizes, in logical pixels. The button row is the widest row of any menu
 // screen, so the window's minimum width follows from it.
-inline constexpr float CHARACTER_BUTTON_WIDTH = 170;
-inline constexpr float CHARACTER_BUTTON_HEIGHT = 48;
+inline constexpr float CHARACTER_BUTTON_WIDTH = button_sizes::screen_row.width;
+inline constexpr float CHARACTER_BUTTON_HEIGHT = button_sizes::screen_row.height;
 inline constexpr float CHARACTER_BUTTON_GAP = 10;
 // Join, Create New, Delete Selected, Password, Back, and Accounts for an administrator.
 inline constexpr int CHARACTER_BUTTONS_MOST = 6;

@@ -44,19 +44,10 @@ void setup_create_character(Commands commands) {
     commands.entity(name).insert(CharNameField{});
     spawn_text(commands, root, "Class:", 18, Rgba{0.95f, 0.95f, 0.95f, 0.7f});
 
-    Node row_node;
-    row_node.column_gap = Val::px(8);
-    const Entity row = commands.entity(root).spawn_child(std::move(row_node)).id();
+    const Entity row = commands.entity(root).spawn_child(Node{.column_gap = px(8)}).id();
     for (const std::string_view class_name : CLASS_NAMES) {
-        Node node;
-        node.width = Val::px(130);
-        node.height = Val::px(44);
-        node.align_items = Align::Center;
-        node.justify_content = Justify::Center;
-        EntityCommands button = commands.entity(row).spawn_child(
-            std::move(node), BorderRadius::all(6), BackgroundColor{colours::button_rest}, Interaction::None,
-            ClassButton{std::string(class_name)});
-        button.spawn_child(Node{}, Text{std::string(class_name), 18, colours::text});
+        const Entity button = spawn_button(commands, row, std::string(class_name), button_sizes::choice);
+        commands.entity(button).insert(ClassButton{std::string(class_name)});
     }
 
     const Entity hint = spawn_text(commands, root, {}, 14, Rgba{0.95f, 0.95f, 0.95f, 0.55f});

@@ -23,27 +23,21 @@ void set_displayed(Mut<Node>& node, bool displayed) {
 }
 
 Entity spawn_remember_row(Commands& commands, Entity parent, bool remember) {
-    Node row;
-    row.padding = Edges::all(Val::px(4));
-    row.align_items = Align::Center;
-    row.column_gap = Val::px(10);
     EntityCommands button = commands.entity(parent).spawn_child(
-        std::move(row), BorderRadius::all(4), BackgroundColor{colours::transparent}, Interaction::None,
-        MenuButton{}, MenuAction::ToggleRemember);
+        Node{.align_items = Align::Center, .padding = Edges::all(px(4)), .column_gap = px(10)},
+        BorderRadius::all(4), BackgroundColor{colours::transparent}, Interaction::None, MenuButton{},
+        MenuAction::ToggleRemember);
 
-    Node box;
-    box.width = Val::px(20);
-    box.height = Val::px(20);
-    box.border = Edges::all(Val::px(2));
-    box.align_items = Align::Center;
-    box.justify_content = Justify::Center;
-    EntityCommands check = button.spawn_child(std::move(box), BorderColor{colours::frame_border},
-                                              BackgroundColor{colours::field_background});
-    Node dot;
-    dot.width = Val::px(10);
-    dot.height = Val::px(10);
-    dot.display = remember ? Display::Flex : Display::None;
-    check.spawn_child(std::move(dot), BackgroundColor{colours::text}, RememberDot{});
+    EntityCommands check =
+        button.spawn_child(Node{.justify_content = Justify::Center,
+                                .align_items = Align::Center,
+                                .width = px(20),
+                                .height = px(20),
+                                .border = Edges::all(px(2))},
+                           BorderColor{colours::frame_border}, BackgroundColor{colours::field_background});
+    check.spawn_child(
+        Node{.display = remember ? Display::Flex : Display::None, .width = px(10), .height = px(10)},
+        BackgroundColor{colours::text}, RememberDot{});
 
     button.spawn_child(Node{}, Text{"Remember Name", 16, Rgba{0.95f, 0.95f, 0.95f, 0.8f}});
     return button.id();

@@ -36,37 +36,19 @@ void apply_display_options(const Options& options, Window& window) {
     window.vsync = options.vsync;
 }
 
-namespace {
-
-Entity spawn_step_button(Commands& commands, Entity parent, const char* label, MenuAction action) {
-    Node node;
-    node.width = Val::px(48);
-    node.height = Val::px(48);
-    node.align_items = Align::Center;
-    node.justify_content = Justify::Center;
-    EntityCommands button = commands.entity(parent).spawn_child(
-        std::move(node), BackgroundColor{colours::button_rest}, Interaction::None, MenuButton{}, action);
-    button.spawn_child(Node{}, Text{label, 22, colours::text});
-    return button.id();
-}
-
-} // namespace
-
 void setup_settings(Commands commands, Res<Options> options) {
     const Entity root = spawn_menu_root(commands);
     spawn_menu_title(commands, root, "Settings");
     spawn_action_button(commands, root, fullscreen_label(options->fullscreen), MenuAction::ToggleFullscreen);
     spawn_action_button(commands, root, vsync_label(options->vsync), MenuAction::ToggleVsync);
 
-    Node row_node;
-    row_node.align_items = Align::Center;
-    row_node.column_gap = Val::px(10);
-    const Entity row = commands.entity(root).spawn_child(std::move(row_node)).id();
-    spawn_step_button(commands, row, "-", MenuAction::FrameLimitDown);
+    const Entity row =
+        commands.entity(root).spawn_child(Node{.align_items = Align::Center, .column_gap = px(10)}).id();
+    spawn_action_button(commands, row, "-", MenuAction::FrameLimitDown, button_sizes::step);
     const Entity value =
         spawn_text(commands, row, frame_limit_label(options->frame_limit), 20, colours::text);
     commands.entity(value).insert(SettingsValuesText{});
-    spawn_step_button(commands, row, "+", MenuAction::FrameLimitUp);
+    spawn_action_button(commands, row, "+", MenuAction::FrameLimitUp, button_sizes::step);
 
     spawn_action_button(commands, root, "Back", MenuAction::Back);
     spawn_notice(commands, root);

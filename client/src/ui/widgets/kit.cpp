@@ -5,14 +5,16 @@
 namespace velmora::client {
 
 Entity spawn_menu_root(Commands& commands) {
-    Node node;
-    node.width = Val::percent(100);
-    node.height = Val::percent(100);
-    node.direction = FlexDirection::Column;
-    node.align_items = Align::Center;
-    node.justify_content = Justify::Center;
-    node.row_gap = Val::px(14);
-    return commands.spawn(MenuRoot{}, std::move(node), BackgroundColor{colours::screen_background}).id();
+    return commands
+        .spawn(MenuRoot{},
+               Node{.direction = FlexDirection::Column,
+                    .justify_content = Justify::Center,
+                    .align_items = Align::Center,
+                    .width = percent(100),
+                    .height = percent(100),
+                    .row_gap = px(14)},
+               BackgroundColor{colours::screen_background})
+        .id();
 }
 
 Entity spawn_text(Commands& commands, Entity parent, std::string text, float font_size, Rgba colour) {
@@ -20,44 +22,46 @@ Entity spawn_text(Commands& commands, Entity parent, std::string text, float fon
 }
 
 void spawn_menu_title(Commands& commands, Entity parent, std::string text, float font_size) {
-    Node node;
-    node.margin.bottom = Val::px(20);
-    commands.entity(parent).spawn_child(std::move(node), Text{std::move(text), font_size, colours::text});
+    commands.entity(parent).spawn_child(Node{.margin = {.bottom = px(20)}},
+                                        Text{std::move(text), font_size, colours::text});
 }
 
-Entity spawn_menu_button(Commands& commands, Entity parent, std::string label) {
-    Node node;
-    node.width = Val::px(240);
-    node.height = Val::px(64);
-    node.align_items = Align::Center;
-    node.justify_content = Justify::Center;
+Entity spawn_button(Commands& commands, Entity parent, std::string label, const ButtonSize& size) {
     EntityCommands button = commands.entity(parent).spawn_child(
-        std::move(node), BorderRadius::all(6), BackgroundColor{colours::button_rest}, Interaction::None);
-    button.spawn_child(Node{}, Text{std::move(label), 22, colours::text});
+        Node{.justify_content = Justify::Center,
+             .align_items = Align::Center,
+             .width = px(size.width),
+             .height = px(size.height)},
+        BorderRadius::all(size.corner_radius), BackgroundColor{colours::button_rest}, Interaction::None);
+    button.spawn_child(Node{}, Text{std::move(label), size.font_size, colours::text});
     return button.id();
 }
 
-Entity spawn_action_button(Commands& commands, Entity parent, std::string label, MenuAction action) {
-    const Entity button = spawn_menu_button(commands, parent, std::move(label));
+Entity spawn_menu_button(Commands& commands, Entity parent, std::string label) {
+    return spawn_button(commands, parent, std::move(label), button_sizes::menu);
+}
+
+Entity spawn_action_button(Commands& commands, Entity parent, std::string label, MenuAction action,
+                           const ButtonSize& size) {
+    const Entity button = spawn_button(commands, parent, std::move(label), size);
     commands.entity(button).insert(MenuButton{}, action);
     return button;
 }
 
 Entity spawn_text_field(Commands& commands, Entity parent, std::string placeholder, std::size_t max_len,
                         TextFieldKind kind) {
-    Node node;
-    node.width = Val::px(300);
-    node.height = Val::px(40);
-    node.padding = Edges::axes(Val::px(10), Val::px(0));
-    node.border = Edges::all(Val::px(2));
-    node.align_items = Align::Center;
-    // One line, clipped to the box; when it is too long its end (where the caret is) stays in view.
-    node.overflow = ui::Overflow::Clip;
-    node.align_end_on_overflow = true;
     Text label{placeholder, 18, colours::field_placeholder};
     label.wrap = ui::TextWrap::None;
     EntityCommands field = commands.entity(parent).spawn_child(
-        std::move(node), Interaction::None, TextField{{}, std::move(placeholder), max_len, kind},
+        // One line, clipped to the box; when it is too long its end (where the caret is) stays in view.
+        Node{.align_items = Align::Center,
+             .overflow = ui::Overflow::Clip,
+             .align_end_on_overflow = true,
+             .width = px(300),
+             .height = px(40),
+             .padding = Edges::axes(px(10), px(0)),
+             .border = Edges::all(px(2))},
+        Interaction::None, TextField{{}, std::move(placeholder), max_len, kind},
         BorderColor{colours::transparent}, BorderRadius::all(4), BackgroundColor{colours::field_background});
     field.spawn_child(Node{}, std::move(label), TextFieldLabel{});
     return field.id();

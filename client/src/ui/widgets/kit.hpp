@@ -21,13 +21,43 @@ namespace velmora::client {
 inline constexpr float TITLE_FONT_SIZE = 48;
 inline constexpr float INTRO_TITLE_FONT_SIZE = 64;
 
+// How UI entities end: every top-level root carries the marker of its lifetime, `MenuRoot` for a
+// menu screen (and the password panel), `GameEntity` for a play-time root, and goes with its whole
+// tree when that lifetime ends. Nothing below a root is despawned on its own; the one exception is
+// a list or a window body whose children are rebuilt wholesale (`despawn_descendants` on it).
+
+// The measures of a button: border box, corner radius and the font size of its label.
+struct ButtonSize {
+    float width = 0;
+    float height = 0;
+    float corner_radius = 0;
+    float font_size = 0;
+};
+
+namespace button_sizes {
+// The main column of the menu screens.
+inline constexpr ButtonSize menu{240, 64, 6, 22};
+// The characters screen's row of buttons.
+inline constexpr ButtonSize screen_row{170, 48, 6, 18};
+// The settings screen's square "-" and "+" steps, without rounded corners.
+inline constexpr ButtonSize step{48, 48, 0, 22};
+// The class choices of character creation.
+inline constexpr ButtonSize choice{130, 44, 6, 18};
+// The buttons of the password panel.
+inline constexpr ButtonSize panel{220, 40, 6, 16};
+} // namespace button_sizes
+
 // The full-window, centred column every menu screen starts with.
 Entity spawn_menu_root(Commands& commands);
 void spawn_menu_title(Commands& commands, Entity parent, std::string text, float font_size = TITLE_FONT_SIZE);
+// A pressable node of `size` in the rest colour with its label centred; the caller adds what the
+// button means (a `MenuAction` with `MenuButton`, or a panel's own action).
+Entity spawn_button(Commands& commands, Entity parent, std::string label, const ButtonSize& size);
 // A 240 x 64 button with a centred label; the caller adds `MenuButton` and its `MenuAction`.
 Entity spawn_menu_button(Commands& commands, Entity parent, std::string label);
-// A menu button that follows the pointer and carries `action`.
-Entity spawn_action_button(Commands& commands, Entity parent, std::string label, MenuAction action);
+// A button that follows the pointer (`MenuButton`) and carries `action`.
+Entity spawn_action_button(Commands& commands, Entity parent, std::string label, MenuAction action,
+                           const ButtonSize& size = button_sizes::menu);
 // A 300 x 40 text field with its label child.
 Entity spawn_text_field(Commands& commands, Entity parent, std::string placeholder, std::size_t max_len,
                         TextFieldKind kind);

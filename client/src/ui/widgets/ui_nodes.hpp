@@ -12,11 +12,16 @@ using ui::BorderRadius;
 using ui::Display;
 using ui::Edges;
 using ui::FlexDirection;
+using ui::GlobalZIndex;
 using ui::ImageNode;
 using ui::Interaction;
 using ui::Justify;
 using ui::Node;
+using ui::percent;
+using ui::Pointer;
+using ui::PointerPolicy;
 using ui::PositionType;
+using ui::px;
 using ui::Text;
 using ui::Val;
 

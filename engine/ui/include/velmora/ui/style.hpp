@@ -18,6 +18,14 @@ struct Val {
     friend constexpr bool operator==(const Val&, const Val&) = default;
 };
 
+// Shorthands for node styles: `px(240)`, `percent(100)`.
+constexpr Val px(float v) {
+    return Val::px(v);
+}
+constexpr Val percent(float v) {
+    return Val::percent(v);
+}
+
 struct Edges {
     Val left = Val::px(0), right = Val::px(0), top = Val::px(0), bottom = Val::px(0);
 
@@ -38,6 +46,9 @@ enum class Align : uint8_t { Stretch, Start, Center, End };
 // node's vertical scroll offset.
 enum class Overflow : uint8_t { Visible, Clip, Scroll };
 
+// An aggregate with a default for every member, so that a node names only what differs:
+// `Style{.align_items = Align::Center, .width = px(240)}` (designated initialisers, in the order of
+// the members below).
 struct Style {
     Display display = Display::Flex;
     PositionType position = PositionType::Relative;
@@ -45,7 +56,7 @@ struct Style {
     FlexWrap wrap = FlexWrap::NoWrap;
     Justify justify_content = Justify::Start;
     Align align_items = Align::Stretch;
-    std::optional<Align> align_self;
+    std::optional<Align> align_self{};
     Overflow overflow = Overflow::Visible;
     // When the children are longer than the main axis, place them so that their end lines up with
     // the content box's end and the start is what gets cut off (with `Overflow::Clip`, a single-line
@@ -54,10 +65,10 @@ struct Style {
     bool align_end_on_overflow = false;
 
     // Insets of an absolutely placed node, from its parent's padding box.
-    Val left, right, top, bottom;
+    Val left{}, right{}, top{}, bottom{};
     // Sizes of the border box.
-    Val width, height, min_width, min_height, max_width, max_height;
-    Edges margin, padding, border;
+    Val width{}, height{}, min_width{}, min_height{}, max_width{}, max_height{};
+    Edges margin{}, padding{}, border{};
     Val row_gap = Val::px(0), column_gap = Val::px(0);
     float flex_grow = 0;
     float flex_shrink = 1;
