@@ -15,6 +15,7 @@
 namespace velmora::client {
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using namespace std::chrono_literals;
@@ -87,7 +88,8 @@ TEST_F(Executable, ProfilerReportsIntoProfileTxt) {
     const std::string profile = test::read_file(run_dir() / "profile.txt");
     EXPECT_THAT(profile, StartsWith("[profile] "));
     EXPECT_THAT(profile, HasSubstr(" fps "));
-    EXPECT_THAT(profile, HasSubstr("x frame_limiter\n")); // per-system timing is on by default
+    // Per-system timing is on by default; which systems make the list depends on the frame speed.
+    EXPECT_THAT(profile, ContainsRegex("\\[profile\\] +[0-9.]+ ms total +[0-9]+x [a-z_]+\n"));
     EXPECT_THAT(crash_log(), HasSubstr("[info] client::dev: [profile] "));
 }
 

@@ -21,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -49,6 +50,7 @@ class ScreenHarness {
             .init_resource<Window>()
             .add_message<KeyboardInput>()
             .add_message<TextInput>()
+            .add_message<MouseButtonInput>()
             .insert_resource(std::move(options))
             .add_plugins(ScreensPlugin{});
     }
@@ -164,21 +166,27 @@ class ScreenHarness {
         }
         return {computed->rect.x + computed->rect.width / 2, computed->rect.y + computed->rect.height / 2};
     }
+    // One frame in which the left button changes as given (pressed?, click count), in order, as the
+    // window shell reports them: a message each and the held-button state.
+    void left_button(const std::vector<std::pair<bool, std::uint8_t>>& changes) {
+        auto& mouse = *world().resource_mut<ButtonInput<MouseButton>>();
+        auto& messages = *world().resource_mut<Messages<MouseButtonInput>>();
+        for (const auto& [pressed, clicks] : changes) {
+            messages.write(MouseButtonInput{MouseButton::Left, pressed, clicks});
+            pressed ? mouse.press(MouseButton::Left) : mouse.release(MouseButton::Left);
+        }
+        frame();
+    }
     // A left click at `at` through the pointer: the button goes down in one frame and up in the next.
     void pointer_click(std::pair<float, float> at) {
         world().resource_mut<Window>()->cursor_position = at;
-        world().resource_mut<ButtonInput<MouseButton>>()->press(MouseButton::Left);
-        frame();
-        world().resource_mut<ButtonInput<MouseButton>>()->release(MouseButton::Left);
-        frame();
+        click_nowhere();
     }
 
-    // A left click on nothing.
+    // A left click wherever the cursor is (nowhere, unless a test placed it).
     void click_nowhere() {
-        world().resource_mut<ButtonInput<MouseButton>>()->press(MouseButton::Left);
-        frame();
-        world().resource_mut<ButtonInput<MouseButton>>()->release(MouseButton::Left);
-        frame();
+        left_button({{true, 1}});
+        left_button({{false, 1}});
     }
 
     // Text typed in one event, delivered with the next frame.

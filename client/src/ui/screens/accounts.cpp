@@ -24,7 +24,10 @@ Entity spawn_account_field(Commands& commands, Entity parent, std::string placeh
     Text label{placeholder, 14, colours::field_placeholder};
     label.wrap = ui::TextWrap::None;
     EntityCommands field = commands.entity(parent).spawn_child(
+        // One line, clipped to the box; when it is too long its end (where the caret is) stays in view.
         Node{.align_items = Align::Center,
+             .overflow = ui::Overflow::Clip,
+             .align_end_on_overflow = true,
              .width = px(300),
              .height = px(34),
              .padding = Edges::axes(px(8), px(0)),
