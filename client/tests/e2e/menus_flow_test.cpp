@@ -1,8 +1,7 @@
 // The real executable under the X display against the scripted server, driven by synthetic mouse
 // and keyboard input: intro, join, login, characters, create, characters, game.
-#include "e2e/screen_capture.hpp"
+#include "e2e/e2e_fixture.hpp"
 
-#include "proto/frame.hpp"
 #include "proto/protocol_version.hpp"
 #include "temp_dir.hpp"
 
@@ -10,126 +9,18 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <thread>
 
-extern char** environ;
-
 namespace velmora::client::testing {
-
-using test::TempDir;
 namespace {
 
 using namespace std::chrono_literals;
 using proto::ClientMessage;
 using proto::ServerMessage;
+using test::TempDir;
 
-// Screen colours as the window shows them (8-bit sRGB).
-constexpr Rgb8 kBackground{26, 26, 38};
-constexpr Rgb8 kButton{64, 71, 77};
-constexpr Rgb8 kHovered{89, 102, 107};
-constexpr Rgb8 kField{38, 38, 46};
-constexpr Rgb8 kSelected{51, 153, 179};
-
-script::Step expect(const ClientMessage& message) {
-    return script::Expect{proto::encode_frame(message)};
-}
-
-// The program, started in the background and killed when the test ends.
-class Program {
-  public:
-    Program(const std::filesystem::path& exe, const std::filesystem::path& cwd) {
-        std::vector<std::string> env_text;
-        for (char** e = environ; *e != nullptr; ++e) {
-            env_text.emplace_back(*e);
-        }
-        std::vector<char*> env;
-        for (auto& e : env_text) {
-            env.push_back(e.data());
-        }
-        env.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        std::string path = exe.string();
-        char* argv[] = {path.data(), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, env.data()) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Program() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-    [[nodiscard]] bool started() const { return pid_ > 0; }
-    [[nodiscard]] bool running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-  private:
-    pid_t pid_ = -1;
-};
-
-class MenusFlow : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr || !capture_display()) {
-            GTEST_SKIP() << "needs an X display";
-        }
-        if (std::system("command -v xdotool >/dev/null") != 0) {
-            GTEST_SKIP() << "needs xdotool";
-        }
-    }
-
-    // Waits until `ready` holds for a fresh capture; the last capture stays in `shot`.
-    bool wait_for(const std::function<bool(const Capture&)>& ready, std::chrono::seconds limit = 30s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (auto capture = capture_display()) {
-                shot = std::move(*capture);
-                if (ready(shot)) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(200ms);
-        }
-        keep("timed_out.png");
-        return false;
-    }
-    std::vector<Region> buttons(const Capture& c, int width, int height) {
-        // At rest or under the pointer.
-        std::vector<Region> found;
-        for (const Rgb8 colour : {kButton, kHovered}) {
-            for (const Region& r : find_regions(c, colour, 3, width - 4, height - 4)) {
-                if (r.width <= width + 4 && r.height <= height + 4) {
-                    found.push_back(r);
-                }
-            }
-        }
-        std::sort(found.begin(), found.end(),
-                  [](const Region& a, const Region& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-        return found;
-    }
-    std::vector<Region> fields(const Capture& c) { return find_regions(c, kField, 3, 250, 30); }
-    // Keeps a capture for the record when VELMORA_E2E_SHOTS names a folder.
-    void keep(const std::string& name) {
-        if (const char* dir = std::getenv("VELMORA_E2E_SHOTS")) {
-            (void)shot.save_png(std::filesystem::path(dir) / name);
-        }
-    }
-
-    Capture shot;
-};
+using MenusFlow = DisplayTest;
 
 TEST_F(MenusFlow, IntroJoinLoginCharactersCreateCharactersGame) {
     const proto::CharacterSummary hero{"Hero", "Warrior", 1, {}};

@@ -119,6 +119,19 @@ bool click_at(int x, int y) {
                " sleep 0.15 mousedown 1 sleep 0.15 mouseup 1");
 }
 
+bool tap_at(int x, int y) {
+    return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1");
+}
+
+bool double_click_at(int x, int y) {
+    return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+               " sleep 0.1 click --repeat 2 --delay 90 1");
+}
+
+bool xdotool(const std::string& arguments) {
+    return run("xdotool " + arguments);
+}
+
 bool type_text(const std::string& text) {
     return run("xdotool type --delay 60 " + quoted(text));
 }

@@ -38,8 +38,13 @@ struct Region {
 [[nodiscard]] std::vector<Region> find_regions(const Capture& capture, Rgb8 colour, int tolerance,
                                                int min_width, int min_height);
 
-// xdotool: click the left button at (x, y), type text, press a key by its X name.
+// xdotool: click the left button at (x, y) (held for a while), tap it there (press and release at
+// once, as a touchpad does), click it twice as a double-click, type text, press a key by its X name,
+// or run any other xdotool command line.
 bool click_at(int x, int y);
+bool tap_at(int x, int y);
+bool double_click_at(int x, int y);
+bool xdotool(const std::string& arguments);
 bool type_text(const std::string& text);
 bool press_key(const std::string& key);
 
