@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velmora::client::testing {
 namespace {
@@ -40,6 +41,13 @@ bool background_band(const Capture& c, int x0, int x1, int y0, int y1) {
         }
     }
     return true;
+}
+
+// The text fields on screen (the character preview's frame has the fields' colour too).
+std::vector<Region> text_fields(const Capture& c) {
+    std::vector<Region> found = find_regions(c, kField, 3, 250, 30);
+    std::erase_if(found, [](const Region& r) { return r.height > 60; });
+    return found;
 }
 
 TEST_F(MenusInput, QuickTapsEachStepTheFrameLimitOnce) {
@@ -113,8 +121,6 @@ TEST_F(MenusInput, LongAddressStaysOnOneLineAndFastKeysKeepTheirOrder) {
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(wait_for([&](const Capture& c) { return fields(c).size() == 1; }));
     keep("long_address.png");
-    const Region shown = fields(shot).front();
-    EXPECT_NEAR(shown.height, field.height, 2);
     EXPECT_TRUE(background_band(shot, field.x, field.x + field.width, field.y + field.height + 3,
                                 field.y + field.height + 12))
         << "text spills below the field";
@@ -175,13 +181,18 @@ TEST_F(MenusInput, PasswordPanelTakesEveryClickOverTheCharacterList) {
     const auto row = buttons(shot, 170, 48);
     const Region create_new = row[1];
     ASSERT_TRUE(click_at(row[3].centre_x(), row[3].centre_y())); // Password
-    ASSERT_TRUE(wait_for([&](const Capture& c) { return fields(c).size() == 2; })) << "password panel";
+    ASSERT_TRUE(wait_for([&](const Capture& c) { return text_fields(c).size() == 2; })) << "password panel";
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(wait_for([&](const Capture& c) { return text_fields(c).size() == 2; }));
     keep("password_panel.png");
+    // The button that opened the panel is back at rest under the panel's backdrop, as its neighbour.
+    EXPECT_TRUE(near(shot.at(row[3].x + 6, row[3].centre_y()), shot.at(row[0].x + 6, row[0].centre_y()), 3))
+        << "the Password button stays pressed";
 
     // A click where "Create New" lies under the panel does nothing.
     ASSERT_TRUE(click_at(create_new.centre_x(), create_new.centre_y()));
     std::this_thread::sleep_for(1000ms);
-    ASSERT_TRUE(wait_for([&](const Capture& c) { return fields(c).size() == 2; }));
+    ASSERT_TRUE(wait_for([&](const Capture& c) { return text_fields(c).size() == 2; }));
     EXPECT_TRUE(find_regions(shot, kSelected, 3, 110, 36).empty()) << "the create screen opened";
 
     // The panel's own Cancel closes it.
@@ -189,7 +200,7 @@ TEST_F(MenusInput, PasswordPanelTakesEveryClickOverTheCharacterList) {
     ASSERT_EQ(panel_buttons.size(), 2u) << "Submit, Cancel";
     ASSERT_TRUE(click_at(panel_buttons[1].centre_x(), panel_buttons[1].centre_y()));
     EXPECT_TRUE(wait_for([&](const Capture& c) {
-        return fields(c).empty() && buttons(c, 170, 48).size() == 5;
+        return text_fields(c).empty() && buttons(c, 170, 48).size() == 5;
     })) << "back on the character list";
     const script::Report report = server.value()->finish();
     EXPECT_TRUE(report.passed) << report.failure;

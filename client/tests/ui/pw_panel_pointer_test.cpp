@@ -86,6 +86,14 @@ TEST_F(PanelOverCharacters, OnlyThePanelTakesClicksWhileItIsOpen) {
     EXPECT_EQ(h.state(), AppState::CreateCharacter) << "with the panel gone the screen takes clicks again";
 }
 
+TEST_F(PanelOverCharacters, TheButtonThatOpenedThePanelComesBackToRest) {
+    open_panel();
+    h.frame();
+    const Entity password = *h.button(MenuAction::ChangePassword);
+    EXPECT_EQ(*h.world().get<Interaction>(password), Interaction::None) << "released under the panel";
+    EXPECT_EQ(h.world().get<BackgroundColor>(password)->color, colours::button_rest);
+}
+
 TEST_F(PanelOverCharacters, PanelFieldTakesTheFocusThroughThePointer) {
     open_panel();
     const Entity field = h.one_with<PwOldField>();
