@@ -48,14 +48,19 @@ void receive_all(benchmark::State& state, const std::vector<std::uint8_t>& bytes
         });
         std::vector<std::uint8_t> buffer;
         std::vector<SM> inbox;
-        while (inbox.size() < expected) {
-            if (receive_frames(reader.get(), buffer, inbox, kReadBudgetPerPoll).state != ReceiveState::Open) {
+        std::size_t received = 0;
+        while (received < expected) {
+            const ReceiveLimits limits{.read_bytes = kReadBudgetPerPoll, .inbox_messages = kInboxLimit};
+            if (receive_frames(reader.get(), buffer, inbox, limits).state != ReceiveState::Open) {
                 state.SkipWithError("connection ended");
                 break;
             }
+            // The dispatcher takes the whole inbox every frame.
+            received += inbox.size();
+            benchmark::DoNotOptimize(inbox.data());
+            inbox.clear();
         }
         feed.join();
-        benchmark::DoNotOptimize(inbox.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }

@@ -79,7 +79,8 @@ void poll_connected(NetClient& net) {
     // Complete frames are decoded as they arrive, so those that came before the peer closed still
     // reach the inbox ahead of the disconnect.
     const ReceiveOutcome received =
-        receive_frames(net.socket.get(), net.recv_buf, net.inbox, kReadBudgetPerPoll);
+        receive_frames(net.socket.get(), net.recv_buf, net.inbox,
+                       {.read_bytes = kReadBudgetPerPoll, .inbox_messages = kInboxLimit});
     switch (received.state) {
     case ReceiveState::Open:
         return;

@@ -3,6 +3,7 @@
 #include "net/connect_worker.hpp"
 #include "net/unique_fd.hpp"
 #include "proto/client_message.hpp"
+#include "proto/frame.hpp"
 #include "proto/server_message.hpp"
 
 #include <velmora/ecs/resource.hpp>
@@ -20,9 +21,12 @@ namespace velmora::client {
 inline constexpr std::chrono::seconds kConnectWatchdog{10};
 // Bytes that may stay unsent in `outbound` after the socket would block.
 inline constexpr std::size_t kOutboundBacklogLimit = 1'048'576;
-// Bytes read from the socket in one poll at most; the rest waits in the kernel for the next frame, so
-// a server that floods the client cannot keep one frame reading forever.
-inline constexpr std::size_t kReadBudgetPerPoll = 16 * 1'048'576;
+// Bytes read from the socket in one poll at most: one largest frame with its header. The rest waits in
+// the kernel for the next frame, so a server that floods the client cannot keep one frame reading.
+inline constexpr std::size_t kReadBudgetPerPoll = proto::kMaxReceiveBuffer;
+// Decoded messages waiting for the dispatcher at most. A flood of tiny frames decodes into messages
+// many times their wire size; past this the frames wait in the socket and the sender is slowed down.
+inline constexpr std::size_t kInboxLimit = 4096;
 
 // Disconnect reasons set by the network layer.
 namespace net_reason {

@@ -5,22 +5,51 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <iterator>
+#include <optional>
 #include <sys/socket.h>
 
 namespace velmora::client {
+namespace {
+
+// Moves as many complete frames from `buffer` into `inbox` as the inbox has room for. The codec's
+// error text on failure.
+[[nodiscard]] std::optional<std::string> cut_frames(std::vector<std::uint8_t>& buffer,
+                                                    std::vector<proto::ServerMessage>& inbox,
+                                                    std::size_t inbox_limit) {
+    if (inbox.size() >= inbox_limit) {
+        return std::nullopt;
+    }
+    auto frames = proto::split_frames(buffer, inbox_limit - inbox.size());
+    if (!frames) {
+        return std::move(frames.error());
+    }
+    std::move(frames.value().begin(), frames.value().end(), std::back_inserter(inbox));
+    return std::nullopt;
+}
+
+} // namespace
 
 ReceiveOutcome receive_frames(int fd, std::vector<std::uint8_t>& buffer,
-                              std::vector<proto::ServerMessage>& inbox, std::size_t budget) {
+                              std::vector<proto::ServerMessage>& inbox, ReceiveLimits limits) {
     std::array<std::uint8_t, proto::kReadChunkSize> chunk{};
     std::size_t total = 0;
-    while (total < budget) {
-        // Cutting frames after every chunk keeps a complete frame from ever waiting in the buffer, so
-        // there is always room below the cap for the next read.
+    for (;;) {
+        // Frames left behind by a full inbox go first, and every frame is cut as soon as it is complete:
+        // a complete frame never waits in the buffer while the inbox has room, so below the cap there
+        // is always room for the rest of a partial one.
+        if (auto error = cut_frames(buffer, inbox, limits.inbox_messages)) {
+            return {ReceiveState::ProtocolError, std::move(*error)};
+        }
+        if (inbox.size() >= limits.inbox_messages || total >= limits.read_bytes) {
+            return {ReceiveState::Open, {}};
+        }
         const std::size_t room = proto::kMaxReceiveBuffer - std::min(buffer.size(), proto::kMaxReceiveBuffer);
         if (room == 0) {
             return {ReceiveState::ProtocolError, "read buffer over cap"};
         }
-        const ssize_t n = ::recv(fd, chunk.data(), std::min({chunk.size(), room, budget - total}), 0);
+        const ssize_t n =
+            ::recv(fd, chunk.data(), std::min({chunk.size(), room, limits.read_bytes - total}), 0);
         if (n == 0) {
             return {ReceiveState::Closed, {}};
         }
@@ -35,15 +64,7 @@ ReceiveOutcome receive_frames(int fd, std::vector<std::uint8_t>& buffer,
         }
         total += static_cast<std::size_t>(n);
         buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + n);
-        auto frames = proto::split_frames(buffer);
-        if (!frames) {
-            return {ReceiveState::ProtocolError, std::move(frames.error())};
-        }
-        for (auto& message : frames.value()) {
-            inbox.push_back(std::move(message));
-        }
     }
-    return {ReceiveState::Open, {}};
 }
 
 } // namespace velmora::client

@@ -10,7 +10,7 @@
 namespace velmora::client {
 
 enum class ReceiveState {
-    Open,          // the socket would block, or this poll's read budget is used up
+    Open,          // the socket would block, or this call's budget is used up
     Closed,        // the peer closed the connection
     ReadFailed,    // the read failed
     ProtocolError, // a frame could not be cut or decoded; `error` holds the codec's text
@@ -21,10 +21,20 @@ struct ReceiveOutcome {
     std::string error;
 };
 
-// Reads the non-blocking socket in chunks and cuts complete frames off `buffer` after every chunk,
-// appending the decoded messages to `inbox` in arrival order. The buffer never holds more than one
-// largest frame with its header, and at most `budget` bytes are read per call.
+// The work one call may do. Whatever is beyond it waits in the kernel's socket buffer (or, for frames
+// already read, in the receive buffer), so a sender faster than the client is slowed down by the
+// transport instead of growing the client's memory.
+struct ReceiveLimits {
+    std::size_t read_bytes = 0;     // bytes read from the socket at most
+    std::size_t inbox_messages = 0; // the inbox never holds more messages than this
+};
+
+// Cuts the complete frames already in `buffer`, then reads the non-blocking socket in chunks and cuts
+// complete frames after every chunk, appending the decoded messages to `inbox` in arrival order. Stops
+// when the socket would block, when `limits.read_bytes` have been read, or when the inbox is full; a
+// full inbox stops reading, so frames never pile up behind it. The buffer never holds more than one
+// largest frame with its header.
 [[nodiscard]] ReceiveOutcome receive_frames(int fd, std::vector<std::uint8_t>& buffer,
-                                            std::vector<proto::ServerMessage>& inbox, std::size_t budget);
+                                            std::vector<proto::ServerMessage>& inbox, ReceiveLimits limits);
 
 } // namespace velmora::client

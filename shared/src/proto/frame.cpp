@@ -42,4 +42,9 @@ Result<std::vector<ServerMessage>, std::string> split_frames(std::vector<std::ui
     return frame_detail::split<ServerMessage>(buffer);
 }
 
+Result<std::vector<ServerMessage>, std::string> split_frames(std::vector<std::uint8_t>& buffer,
+                                                             std::size_t max_messages) {
+    return frame_detail::split<ServerMessage>(buffer, max_messages);
+}
+
 } // namespace velmora::proto

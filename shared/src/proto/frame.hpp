@@ -40,4 +40,9 @@ struct ReadError {
 // the same call are dropped, and the failing frame and everything after it stay in the buffer.
 [[nodiscard]] Result<std::vector<ServerMessage>, std::string> split_frames(std::vector<std::uint8_t>& buffer);
 
+// As split_frames, but decodes at most `max_messages` frames; complete frames beyond them stay in the
+// buffer for a later call. Lets a caller bound the work of one call however many frames are waiting.
+[[nodiscard]] Result<std::vector<ServerMessage>, std::string> split_frames(std::vector<std::uint8_t>& buffer,
+                                                                           std::size_t max_messages);
+
 } // namespace velmora::proto

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,16 @@ template <class Message>
     return frame;
 }
 
-// Decodes every complete frame at the front of `buffer`. Decoded frames are removed once at the end
-// (also when a later frame fails), so a burst of small frames costs one move of the rest.
+// Decodes the complete frames at the front of `buffer`, at most `max_messages` of them. Decoded frames
+// are removed once at the end (also when a later frame fails), so a burst of small frames costs one
+// move of the rest.
 template <class Message>
-[[nodiscard]] Result<std::vector<Message>, std::string> split(std::vector<std::uint8_t>& buffer) {
+[[nodiscard]] Result<std::vector<Message>, std::string>
+split(std::vector<std::uint8_t>& buffer, std::size_t max_messages = std::numeric_limits<std::size_t>::max()) {
     std::vector<Message> messages;
     std::size_t consumed = 0;
     std::string error;
-    while (buffer.size() - consumed >= kFrameHeaderSize) {
+    while (messages.size() < max_messages && buffer.size() - consumed >= kFrameHeaderSize) {
         const std::uint32_t length = load_be32(buffer.data() + consumed);
         if (length > kMaxPayloadSize) {
             error = "frame length over cap";

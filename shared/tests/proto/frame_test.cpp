@@ -124,5 +124,37 @@ TEST(SplitFrames, UndecodableFrameReportsItsLength) {
     EXPECT_EQ(result.error(), "undecodable frame (256 B): UnexpectedEnd { additional: 16776966 }");
 }
 
+struct CappedSplitCase {
+    std::size_t max_messages;
+    std::size_t decoded;
+    const char* left; // the buffer afterwards
+};
+
+TEST(SplitFrames, AtMostTheGivenNumberOfFramesIsDecodedAndTheRestWaitsInOrder) {
+    // PasswordChanged, AdminStatus(true), CharacterCreated, then a bad frame that is never reached
+    // while the cap stops in front of it.
+    const char* bytes = "00 00 00 01 07  00 00 00 02 06 01  00 00 00 01 0C  00 00 00 01 22";
+    const std::vector<ServerMessage> all = {SM::PasswordChanged{}, SM::AdminStatus{true},
+                                            SM::CharacterCreated{}};
+    const std::vector<CappedSplitCase> cases = {
+        {0, 0, "00 00 00 01 07 00 00 00 02 06 01 00 00 00 01 0C 00 00 00 01 22"},
+        {1, 1, "00 00 00 02 06 01 00 00 00 01 0C 00 00 00 01 22"},
+        {3, 3, "00 00 00 01 22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.max_messages);
+        std::vector<std::uint8_t> buffer = hex(bytes);
+        const auto result = split_frames(buffer, c.max_messages);
+        ASSERT_TRUE(result.has_value()) << result.error();
+        EXPECT_EQ(*result, std::vector<ServerMessage>(all.begin(), all.begin() + c.decoded));
+        EXPECT_EQ(to_hex(buffer), c.left);
+    }
+    // One more than the good frames reaches the bad one.
+    std::vector<std::uint8_t> buffer = hex(bytes);
+    const auto result = split_frames(buffer, 4);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(to_hex(buffer), "00 00 00 01 22");
+}
+
 } // namespace
 } // namespace velmora::proto
