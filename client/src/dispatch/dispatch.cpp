@@ -2,7 +2,10 @@
 
 #include "dispatch/chat_lines.hpp"
 #include "dispatch/snapshot_merge.hpp"
+#include "dispatch/status_text.hpp"
 #include "proto/protocol_version.hpp"
+
+#include <velmora/app/log.hpp>
 
 #include <chrono>
 #include <optional>
@@ -38,8 +41,14 @@ struct Context {
 
 enum class Flow { Continue, EndRun };
 
+// Every status text of this module passes here: server text in it is shown only up to a few lines,
+// and the whole of a shortened text goes to the log.
 void set_status(Context& ctx, std::string text) {
-    ctx.session->status = std::move(text);
+    std::string shown = status_line_text(text);
+    if (shown.size() != text.size()) {
+        log::logger("client::dispatch")->info("status text shortened for the status line: {}", text);
+    }
+    ctx.session->status = std::move(shown);
 }
 
 void refuse(Context& ctx, const std::string& reason) {
@@ -265,8 +274,8 @@ void report_disconnect(Context& ctx, std::string reason) {
     }
     const bool server_hung_up = reason == net_reason::kConnectionLost;
     const std::string& shown = server_hung_up && ctx.refusal ? *ctx.refusal : reason;
+    set_status(ctx, std::string(dispatch_text::kDisconnectedPrefix) + shown);
     Session& session = *ctx.session;
-    session.status = std::string(dispatch_text::kDisconnectedPrefix) + shown;
     session.is_admin = false;
     session.account_creation_open = false;
     ctx.hud->admin_open = false;
