@@ -61,6 +61,50 @@ TEST_F(Characters, ButtonsOfAPlayerAndOfAnAdmin) {
                                                        "Password", "Accounts", "Back"}));
 }
 
+TEST_F(Characters, AHugeListShowsAFewRowsAndKeepsTheButtons) {
+    struct Case {
+        std::size_t characters;
+        std::size_t rows; // pressable rows shown
+        const char* more; // the line under them, or nullptr
+    };
+    const std::vector<Case> cases = {
+        {MAX_CHARACTER_ROWS, MAX_CHARACTER_ROWS, nullptr},
+        {MAX_CHARACTER_ROWS + 1, MAX_CHARACTER_ROWS, "\u2026 and 1 more"},
+        {65'536, MAX_CHARACTER_ROWS, "\u2026 and 65526 more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.characters);
+        std::vector<CharacterSummary> list;
+        for (std::size_t i = 0; i < c.characters; ++i) {
+            list.push_back({"Hero" + std::to_string(i), "Warrior", 1, {}});
+        }
+        receive_list(std::move(list));
+
+        const std::vector<Entity> children = rows();
+        ASSERT_EQ(children.size(), c.rows + (c.more ? 1 : 0));
+        for (std::size_t i = 0; i < c.rows; ++i) {
+            ASSERT_NE(h.world().get<CharacterRow>(children[i]), nullptr);
+            EXPECT_EQ(h.world().get<CharacterRow>(children[i])->index, i);
+        }
+        if (c.more) {
+            EXPECT_EQ(h.world().get<CharacterRow>(children.back()), nullptr) << "the line is not a row";
+            EXPECT_EQ(h.text_of(children.back()), c.more);
+        }
+        EXPECT_EQ(h.text_of(h.one_with<CharacterSlotText>()),
+                  "Characters: " + std::to_string(c.characters) + "/3");
+        // The whole screen stays a few dozen nodes, however long the list.
+        EXPECT_LT(h.all_with<Node>().size(), 80u);
+    }
+    // The last row can be chosen, and the buttons still work.
+    h.click(row(MAX_CHARACTER_ROWS - 1));
+    EXPECT_EQ(h.session().selected, MAX_CHARACTER_ROWS - 1);
+    (void)h.sent();
+    h.click(MenuAction::EnterWorld);
+    EXPECT_EQ(h.sent(), (std::vector<ClientMessage>{ClientMessage::SelectCharacter{"Hero9"}}));
+    h.click(MenuAction::Back);
+    EXPECT_EQ(h.state(), AppState::Login);
+}
+
 TEST_F(Characters, ListArrivesAsRows) {
     receive_list(two);
     ASSERT_EQ(rows().size(), 2u);

@@ -1,5 +1,7 @@
 #include "ui/screens/characters.hpp"
 
+#include <algorithm>
+
 namespace velmora::client {
 
 std::string character_counter_text(std::size_t count, std::uint32_t max_characters) {
@@ -11,6 +13,10 @@ std::string character_counter_text(std::size_t count, std::uint32_t max_characte
 
 std::string character_row_text(const proto::CharacterSummary& character) {
     return character.name + "  [" + character.class_name + "]  Lv " + std::to_string(character.level);
+}
+
+std::string more_characters_text(std::size_t hidden) {
+    return "… and " + std::to_string(hidden) + " more";
 }
 
 bool below_character_limit(std::size_t count, std::uint32_t max_characters) {
@@ -51,15 +57,20 @@ void rebuild_rows(Commands& commands, Entity list_root, const Session& session) 
         return;
     }
     const std::optional<std::size_t> selected = selected_character(session);
-    for (std::size_t i = 0; i < session.characters.size(); ++i) {
+    const std::size_t shown = std::min(session.characters.size(), MAX_CHARACTER_ROWS);
+    for (std::size_t i = 0; i < shown; ++i) {
         const Rgba background = selected == i ? colours::selected : colours::button_rest;
         EntityCommands row = commands.entity(list_root).spawn_child(
             Node{.align_items = Align::Center,
-                 .width = px(400),
+                 .width = px(CHARACTER_ROW_WIDTH),
                  .height = px(44),
                  .padding = Edges::axes(px(12), px(0))},
             BorderRadius::all(4), BackgroundColor{background}, Interaction::None, CharacterRow{i});
         row.spawn_child(Node{}, Text{character_row_text(session.characters[i]), 18, colours::text});
+    }
+    if (shown < session.characters.size()) {
+        spawn_text(commands, list_root, more_characters_text(session.characters.size() - shown), 16,
+                   Rgba{0.95f, 0.95f, 0.95f, 0.6f});
     }
 }
 

@@ -58,6 +58,12 @@ struct CharPreviewImage {};
 inline constexpr const char* NO_FREE_SLOTS_TEXT = "No free character slots — a Small House adds 2.";
 inline constexpr const char* NO_CHARACTERS_TEXT = "No characters yet — create one!";
 
+// Rows the list shows at most, so that a long list leaves the screen's buttons in view; a line under
+// the rows tells how many characters are not shown.
+inline constexpr std::size_t MAX_CHARACTER_ROWS = 10;
+// "… and {} more".
+[[nodiscard]] std::string more_characters_text(std::size_t hidden);
+
 // The index of the selected character, when it names one of the listed characters.
 [[nodiscard]] std::optional<std::size_t> selected_character(const Session& session);
 
