@@ -25,8 +25,9 @@ inline constexpr std::size_t kOutboundBacklogLimit = 1'048'576;
 // the kernel for the next frame, so a server that floods the client cannot keep one frame reading.
 inline constexpr std::size_t kReadBudgetPerPoll = proto::kMaxReceiveBuffer;
 // Decoded messages waiting for the dispatcher at most. A flood of tiny frames decodes into messages
-// many times their wire size; past this the frames wait in the socket and the sender is slowed down.
-inline constexpr std::size_t kInboxLimit = 4096;
+// many times their wire size, each applied by the dispatcher in the same frame; past this the frames
+// wait in the socket and the sender is slowed down.
+inline constexpr std::size_t kInboxLimit = 2048;
 
 // Disconnect reasons set by the network layer.
 namespace net_reason {
