@@ -5,8 +5,6 @@
 #include "dispatch/status_text.hpp"
 #include "proto/protocol_version.hpp"
 
-#include <velmora/app/log.hpp>
-
 #include <chrono>
 #include <optional>
 #include <utility>
@@ -41,14 +39,10 @@ struct Context {
 
 enum class Flow { Continue, EndRun };
 
-// Every status text of this module passes here: server text in it is shown only up to a few lines,
-// and the whole of a shortened text goes to the log.
+// Every status text of this module passes here, so server text in it never shows more than a few
+// lines.
 void set_status(Context& ctx, std::string text) {
-    std::string shown = status_line_text(text);
-    if (shown.size() != text.size()) {
-        log::logger("client::dispatch")->info("status text shortened for the status line: {}", text);
-    }
-    ctx.session->status = std::move(shown);
+    ctx.session->status = shorten_for_status_line(std::move(text));
 }
 
 void refuse(Context& ctx, const std::string& reason) {

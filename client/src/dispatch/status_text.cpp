@@ -1,5 +1,7 @@
 #include "dispatch/status_text.hpp"
 
+#include <velmora/app/log.hpp>
+
 #include <algorithm>
 
 namespace velmora::client {
@@ -51,6 +53,15 @@ std::string status_line_text(std::string_view text) {
         shown.push_back('\n');
         line_start = line_end + 1;
     }
+    return shown;
+}
+
+std::string shorten_for_status_line(std::string text) {
+    std::string shown = status_line_text(text);
+    if (shown.size() == text.size()) {
+        return text; // within the bounds, so unchanged
+    }
+    log::logger("client::dispatch")->info("status text shortened for the status line: {}", text);
     return shown;
 }
 

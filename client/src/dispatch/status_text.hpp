@@ -21,4 +21,7 @@ inline constexpr std::string_view kStatusEllipsis = "\u2026";
 // every received text); a stray continuation byte is never split from its character either way.
 [[nodiscard]] std::string status_line_text(std::string_view text);
 
+// status_line_text of `text`; when that is shorter, the whole text goes to the log.
+[[nodiscard]] std::string shorten_for_status_line(std::string text);
+
 } // namespace velmora::client
