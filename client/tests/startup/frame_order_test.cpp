@@ -54,6 +54,7 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "update_remember_dot",
                                                             "update_create_button",
                                                             "update_characters",
+                                                            "scroll_character_list",
                                                             "ensure_pw_change",
                                                             "pw_change_system",
                                                             "update_create_character",

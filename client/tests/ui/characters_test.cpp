@@ -70,7 +70,7 @@ TEST_F(Characters, AHugeListShowsAFewRowsAndKeepsTheButtons) {
     const std::vector<Case> cases = {
         {MAX_CHARACTER_ROWS, MAX_CHARACTER_ROWS, nullptr},
         {MAX_CHARACTER_ROWS + 1, MAX_CHARACTER_ROWS, "\u2026 and 1 more"},
-        {65'536, MAX_CHARACTER_ROWS, "\u2026 and 65526 more"},
+        {65'536, MAX_CHARACTER_ROWS, "\u2026 and 65504 more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.characters);
@@ -93,14 +93,14 @@ TEST_F(Characters, AHugeListShowsAFewRowsAndKeepsTheButtons) {
         EXPECT_EQ(h.text_of(h.one_with<CharacterSlotText>()),
                   "Characters: " + std::to_string(c.characters) + "/3");
         // The whole screen stays a few dozen nodes, however long the list.
-        EXPECT_LT(h.all_with<Node>().size(), 80u);
+        EXPECT_LT(h.all_with<Node>().size(), 120u);
     }
     // The last row can be chosen, and the buttons still work.
     h.click(row(MAX_CHARACTER_ROWS - 1));
     EXPECT_EQ(h.session().selected, MAX_CHARACTER_ROWS - 1);
     (void)h.sent();
     h.click(MenuAction::EnterWorld);
-    EXPECT_EQ(h.sent(), (std::vector<ClientMessage>{ClientMessage::SelectCharacter{"Hero9"}}));
+    EXPECT_EQ(h.sent(), (std::vector<ClientMessage>{ClientMessage::SelectCharacter{"Hero31"}}));
     h.click(MenuAction::Back);
     EXPECT_EQ(h.state(), AppState::Login);
 }

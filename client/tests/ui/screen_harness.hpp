@@ -51,6 +51,7 @@ class ScreenHarness {
             .add_message<KeyboardInput>()
             .add_message<TextInput>()
             .add_message<MouseButtonInput>()
+            .add_message<MouseWheel>()
             .insert_resource(std::move(options))
             .add_plugins(ScreensPlugin{});
     }

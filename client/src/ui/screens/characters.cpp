@@ -1,6 +1,7 @@
 #include "ui/screens/characters.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora::client {
 
@@ -63,8 +64,9 @@ void rebuild_rows(Commands& commands, Entity list_root, const Session& session) 
         EntityCommands row = commands.entity(list_root).spawn_child(
             Node{.align_items = Align::Center,
                  .width = px(CHARACTER_ROW_WIDTH),
-                 .height = px(44),
-                 .padding = Edges::axes(px(12), px(0))},
+                 .height = px(CHARACTER_ROW_HEIGHT),
+                 .padding = Edges::axes(px(12), px(0)),
+                 .flex_shrink = 0}, // rows keep their height; the list scrolls
             BorderRadius::all(4), BackgroundColor{background}, Interaction::None, CharacterRow{i});
         row.spawn_child(Node{}, Text{character_row_text(session.characters[i]), 18, colours::text});
     }
@@ -89,9 +91,13 @@ void setup_characters(Commands commands, ResMut<NetClient> net, ResMut<Session> 
         commands.entity(root)
             .spawn_child(Node{.align_items = Align::Start, .column_gap = px(CHARACTER_BODY_GAP)})
             .id();
-    commands.entity(row).spawn_child(
-        Node{.direction = FlexDirection::Column, .min_height = px(180), .row_gap = px(6)},
-        CharacterListRoot{});
+    // The list scrolls within the height of the preview beside it, so the buttons below stay in view.
+    commands.entity(row).spawn_child(Node{.direction = FlexDirection::Column,
+                                          .overflow = ui::Overflow::Scroll,
+                                          .min_height = px(180),
+                                          .max_height = px(CHARACTER_PREVIEW_SIZE),
+                                          .row_gap = px(CHARACTER_ROW_GAP)},
+                                     ui::ScrollPosition{}, ui::RelativeCursorPosition{}, CharacterListRoot{});
     spawn_preview_frame(commands, row);
 
     const Entity buttons =
@@ -178,6 +184,29 @@ void update_characters(MenuButtonPresses buttons,
         return;
     }
     rebuild_rows(commands, std::get<0>(*root), session.get());
+}
+
+void scroll_character_list(MessageReader<MouseWheel> wheel,
+                           Query<Mut<ui::ScrollPosition>, const ui::RelativeCursorPosition&,
+                                 const ui::ComputedNode*, With<CharacterListRoot>>
+                               lists) {
+    float lines = 0;
+    for (const MouseWheel& w : wheel.read()) {
+        lines += w.y;
+    }
+    if (lines == 0 || !std::isfinite(lines)) {
+        return;
+    }
+    lists.each([&](Mut<ui::ScrollPosition> scroll, const ui::RelativeCursorPosition& cursor,
+                   const ui::ComputedNode* computed) {
+        if (!cursor.over) {
+            return;
+        }
+        // Wheel away from the user shows the rows above.
+        const float most = computed ? std::max(0.0f, computed->content.height - computed->view.height) : 0.0f;
+        const float offset = scroll->offset_y - lines * (CHARACTER_ROW_HEIGHT + CHARACTER_ROW_GAP);
+        scroll->offset_y = std::clamp(offset, 0.0f, most);
+    });
 }
 
 } // namespace velmora::client

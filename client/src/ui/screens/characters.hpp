@@ -27,6 +27,8 @@ inline constexpr float CHARACTER_BUTTON_GAP = 10;
 // Join, Create New, Delete Selected, Password, Back, and Accounts for an administrator.
 inline constexpr int CHARACTER_BUTTONS_MOST = 6;
 inline constexpr float CHARACTER_ROW_WIDTH = 400;
+inline constexpr float CHARACTER_ROW_HEIGHT = 44;
+inline constexpr float CHARACTER_ROW_GAP = 6;
 inline constexpr float CHARACTER_PREVIEW_SIZE = 288;
 inline constexpr float CHARACTER_BODY_GAP = 18;
 
@@ -58,9 +60,9 @@ struct CharPreviewImage {};
 inline constexpr const char* NO_FREE_SLOTS_TEXT = "No free character slots — a Small House adds 2.";
 inline constexpr const char* NO_CHARACTERS_TEXT = "No characters yet — create one!";
 
-// Rows the list shows at most, so that a long list leaves the screen's buttons in view; a line under
-// the rows tells how many characters are not shown.
-inline constexpr std::size_t MAX_CHARACTER_ROWS = 10;
+// Rows the list holds at most, so that a hostile list cannot build nodes without bound; a line under
+// the rows tells how many characters are not shown. The list scrolls within its place.
+inline constexpr std::size_t MAX_CHARACTER_ROWS = 32;
 // "… and {} more".
 [[nodiscard]] std::string more_characters_text(std::size_t hidden);
 
@@ -77,5 +79,11 @@ void update_characters(MenuButtonPresses buttons,
 
 // Replaces every counter text that differs from `text`.
 void write_counter_texts(Query<Mut<Text>, With<CharacterSlotText>>& counters, const std::string& text);
+
+// Every frame on the character screen: the mouse wheel scrolls the list while the pointer is over it.
+void scroll_character_list(MessageReader<MouseWheel> wheel,
+                           Query<Mut<ui::ScrollPosition>, const ui::RelativeCursorPosition&,
+                                 const ui::ComputedNode*, With<CharacterListRoot>>
+                               lists);
 
 } // namespace velmora::client

@@ -52,9 +52,9 @@ void ScreensPlugin::build(App& app) const {
         .add_systems(Update, VELMORA_SYSTEM(update_login), VELMORA_SYSTEM(update_remember_dot),
                      VELMORA_SYSTEM(update_create_button), in_state(AppState::Login),
                      in_set(FrameSet::Screens))
-        .add_systems(Update, VELMORA_SYSTEM(update_characters), VELMORA_SYSTEM(ensure_pw_change),
-                     VELMORA_SYSTEM(pw_change_system), in_state(AppState::Characters),
-                     in_set(FrameSet::Screens))
+        .add_systems(Update, VELMORA_SYSTEM(update_characters), VELMORA_SYSTEM(scroll_character_list),
+                     VELMORA_SYSTEM(ensure_pw_change), VELMORA_SYSTEM(pw_change_system),
+                     in_state(AppState::Characters), in_set(FrameSet::Screens))
         .add_systems(Update, VELMORA_SYSTEM(update_create_character), in_state(AppState::CreateCharacter),
                      in_set(FrameSet::Screens))
         .add_systems(Update, VELMORA_SYSTEM(update_settings), VELMORA_SYSTEM(update_settings_labels),
