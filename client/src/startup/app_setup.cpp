@@ -32,11 +32,17 @@ void add_default_plugins(App& app, const WindowSettings& settings, const std::fi
     platform.window.mode =
         settings.borderless_fullscreen ? WindowMode::BorderlessFullscreen : WindowMode::Windowed;
     platform.window.vsync = settings.vsync;
+    app.add_plugins(std::move(platform), AssetPlugin{asset_dir}, ScenePlugin{}, RenderPlugin{},
+                    ui::UiPlugin{ui_font_settings(asset_dir)});
+}
+
+ui::UiSettings ui_font_settings(const std::filesystem::path& asset_dir) {
     ui::UiSettings ui;
     ui.font_path = asset_dir / "fonts" / "DejaVuSans.ttf";
-    ui.fallback_font_paths = {asset_dir / "fonts" / "DroidSansFallbackFull.ttf"};
-    app.add_plugins(std::move(platform), AssetPlugin{asset_dir}, ScenePlugin{}, RenderPlugin{},
-                    ui::UiPlugin{ui});
+    // Chinese and Japanese, then the Korean syllables the first fallback lacks.
+    ui.fallback_font_paths = {asset_dir / "fonts" / "DroidSansFallbackFull.ttf",
+                              asset_dir / "fonts" / "NanumGothic.ttf"};
+    return ui;
 }
 
 void add_crash_log_layer(App& app) {

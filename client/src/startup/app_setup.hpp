@@ -4,6 +4,7 @@
 #include "startup/startup.hpp"
 
 #include <velmora/app/app.hpp>
+#include <velmora/ui/ui_plugin.hpp>
 
 #include <filesystem>
 
@@ -14,6 +15,9 @@ namespace velmora::client {
 // font from the asset folder).
 void add_default_plugins(App& app, const WindowSettings& window, const std::filesystem::path& asset_dir,
                          bool headless = false);
+
+// The UI fonts in the asset folder: the default font and the fallbacks for the scripts it lacks.
+[[nodiscard]] ui::UiSettings ui_font_settings(const std::filesystem::path& asset_dir);
 
 // Sends every log record into the crash log and, when per-system timing is switched on, adds
 // the timing layer to the scheduler's spans. Only for a run whose crash log opened.

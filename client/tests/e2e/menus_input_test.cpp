@@ -145,7 +145,7 @@ TEST_F(MenusInput, LongAddressStaysOnOneLineAndFastKeysKeepTheirOrder) {
 TEST_F(MenusInput, PasswordPanelTakesEveryClickOverTheCharacterList) {
     // Names in other scripts show through the fallback font (kept as a picture).
     const proto::CharacterSummary hero{"Hero", "Warrior", 1, {}};
-    const proto::CharacterSummary other{"勇者 Ωμέγα", "Priest", 7, {}};
+    const proto::CharacterSummary other{"勇者 한글 Ωμέγα", "Priest", 7, {}};
     auto server = script::ScriptServer::start(
         {script::send(ServerMessage::ConnectOk{std::string(proto::kProtocolVersion), true}),
          expect(ClientMessage::Login{"tester", "pw"}), script::send(ServerMessage::LoginOk{{}, false, 3}),
