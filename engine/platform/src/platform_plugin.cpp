@@ -95,6 +95,8 @@ void handle_sdl_event(World& world, const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             write(world, WindowCloseRequested{});
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            write(world, WindowExposed{});
         } else if (event.window.event == SDL_WINDOWEVENT_LEAVE && window != nullptr) {
             window->value.cursor_position.reset();
             window->changed = world.change_tick();
@@ -232,6 +234,7 @@ void PlatformPlugin::build(App& app) const {
         .add_message<MouseWheel>()
         .add_message<CursorMoved>()
         .add_message<WindowCloseRequested>()
+        .add_message<WindowExposed>()
         .add_systems(First, VELMORA_SYSTEM(collect_sdl_events))
         .add_systems(Last, VELMORA_SYSTEM(apply_window_settings));
     if (close_exits) {

@@ -51,6 +51,7 @@ size_t TextureStore::live_count() const {
 }
 
 void TextureStore::write_descriptor(uint32_t index) {
+    ++revision_;
     write_sampled_image(ctx_, slots_[index].set, 0, sampler_.get(), slots_[index].image->view());
 }
 
@@ -117,6 +118,7 @@ void TextureStore::remove(ImageHandle handle) {
     slot.set = VK_NULL_HANDLE;
     slot.image.reset();
     free_slots_.push_back(handle.index);
+    ++revision_;
 }
 
 GpuImage* TextureStore::get(ImageHandle handle) {

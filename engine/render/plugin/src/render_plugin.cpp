@@ -3,6 +3,7 @@
 #include "velmora/render/ui_renderer.hpp"
 
 #include <velmora/app/log.hpp>
+#include <velmora/platform/input.hpp>
 #include <velmora/platform/sdl_window.hpp>
 #include <velmora/platform/window.hpp>
 
@@ -23,6 +24,17 @@ struct Renderer::Impl {
     uint64_t screenshot_cursor = 0;
     size_t validation_logged = 0;
     FramePasses passes;
+    // What the last window frame showed, to tell whether the next one would look the same.
+    struct Shown {
+        Tick ui_changed = 0;
+        uint64_t images = 0;
+        VkExtent2D extent{};
+        PresentMode mode = PresentMode::Fifo;
+    };
+    std::optional<Shown> shown; // none before the first frame and after a failed one
+    uint64_t exposed_cursor = 0;
+    uint64_t images_drawn_into = 0; // render targets drawn by `draw_into`
+    uint64_t frames_drawn = 0;
     ~Impl() {
         if (ctx)
             ctx->wait_idle();
@@ -51,11 +63,16 @@ void Renderer::remove_image(ImageHandle image) {
     impl_->textures->remove(image);
 }
 
+uint64_t Renderer::frames_drawn() const {
+    return impl_->frames_drawn;
+}
+
 Status Renderer::draw_into(ImageHandle target, const UiDrawList& list,
                            const std::array<float, 4>& clear_srgb) {
     GpuImage* image = impl_->textures->get(target);
     if (!image || !(image->usage() & VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT))
         return Error{"not a render target"};
+    ++impl_->images_drawn_into;
     return render_ui_offscreen(*impl_->ctx, *impl_->ui, *image, list, srgb_to_linear(clear_srgb));
 }
 
@@ -182,6 +199,32 @@ void init_renderer(World& world) {
     world.insert_resource(Renderer(std::move(impl)));
 }
 
+// What a window frame would show, to compare with the last one drawn.
+Renderer::Impl::Shown what_would_show(World& world, const Renderer::Impl& r, VkExtent2D extent,
+                                      PresentMode mode) {
+    Renderer::Impl::Shown next;
+    if (const auto* ui = world.resource_box<UiDrawData>())
+        next.ui_changed = ui->changed;
+    next.images = r.textures->revision() + r.images_drawn_into;
+    next.extent = extent;
+    next.mode = mode;
+    return next;
+}
+
+bool same_picture(const Renderer::Impl::Shown& a, const Renderer::Impl::Shown& b) {
+    return a.ui_changed == b.ui_changed && a.images == b.images && a.extent.width == b.extent.width &&
+           a.extent.height == b.extent.height && a.mode == b.mode;
+}
+
+// Whether the window was exposed since the last frame (read every frame, so no exposure is lost).
+bool window_exposed(World& world, Renderer::Impl& r) {
+    auto* box = world.resource_box<Messages<WindowExposed>>();
+    if (!box)
+        return false;
+    MessageReader<WindowExposed> reader(box->value, r.exposed_cursor);
+    return !reader.read().empty();
+}
+
 } // namespace
 
 void render_frame(World& world) {
@@ -210,6 +253,18 @@ void render_frame(World& world) {
             shots.push_back(s.path);
     }
 
+    const VkExtent2D extent = frame_extent(*window);
+    const PresentMode mode = choose_present_mode(settings, window->vsync);
+    const bool exposed = window_exposed(world, r);
+    std::optional<Renderer::Impl::Shown> next;
+    if (r.presenter) {
+        // A still screen is not drawn again: software rendering would spend whole cores on it.
+        next = what_would_show(world, r, extent, mode);
+        const bool animating = r.passes.animating && r.passes.animating(world);
+        if (r.shown && same_picture(*r.shown, *next) && !animating && !exposed && shots.empty())
+            return;
+    }
+
     if (r.passes.before_frame)
         r.passes.before_frame(world);
     // The frame's own passes (the 3D scene) go first; the UI then draws over them.
@@ -221,10 +276,13 @@ void render_frame(World& world) {
 
     Pixels pixels;
     Status drawn = Ok{};
-    const VkExtent2D extent = frame_extent(*window);
     if (r.presenter) {
-        drawn = r.presenter->frame(extent, choose_present_mode(settings, window->vsync), record,
-                                   shots.empty() ? nullptr : &pixels);
+        drawn = r.presenter->frame(extent, mode, record, shots.empty() ? nullptr : &pixels);
+        // A failed frame is tried again next time; the swapchain may have been rebuilt to another size.
+        r.shown.reset();
+        if (drawn && r.presenter->extent().width == extent.width &&
+            r.presenter->extent().height == extent.height)
+            r.shown = next;
     } else if (extent.width > 0 && extent.height > 0) {
         if (!r.offscreen || r.offscreen->extent().width != extent.width ||
             r.offscreen->extent().height != extent.height) {
@@ -252,7 +310,9 @@ void render_frame(World& world) {
                 drawn = Error{px.error()};
         }
     }
-    if (!drawn)
+    if (drawn)
+        ++r.frames_drawn;
+    else
         log::logger("engine::render")->error("frame failed: {}", drawn.error());
     if (r.ctx->validation_enabled()) {
         const ValidationReport report = r.ctx->validation_report();

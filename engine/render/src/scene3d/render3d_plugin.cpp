@@ -41,6 +41,16 @@ void init_scene_renderer(World& world) {
     std::shared_ptr<render::SceneRenderer> scene(std::move(created.value()));
     render::SceneRenderer* raw = scene.get();
     FramePasses passes;
+    // Any active camera may show something moving, so its frames are always drawn.
+    passes.animating = [](World& w) {
+        bool active = false;
+        if (auto* cameras = w.find_storage<Camera3d>()) {
+            for (const Entity e : cameras->entities()) {
+                active = active || cameras->get(e)->active;
+            }
+        }
+        return active;
+    };
     passes.before_frame = [raw](World& w) {
         if (auto s = raw->render_target_cameras(w); !s) {
             log::logger("engine::render")->error("render-target cameras failed: {}", s.error());

@@ -8,7 +8,9 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace velmora;
 
@@ -48,6 +50,7 @@ class WindowRender : public ::testing::Test {
     }
     App app;
     const Renderer* renderer = nullptr;
+    const velmora::test::TempDir dir;
 };
 
 } // namespace
@@ -97,4 +100,51 @@ TEST_F(WindowRender, ResizeRebuildsTheSwapchainAndScreenshotsFollow) {
     EXPECT_TRUE(ok);
     EXPECT_TRUE(std::filesystem::exists(path));
     std::filesystem::remove(path);
+}
+
+TEST_F(WindowRender, AStillWindowIsNotDrawnAgainUntilSomethingChanges) {
+    // Let the first frames settle (layout, atlas, swapchain).
+    for (int i = 0; i < 5; ++i)
+        app.update();
+    const auto still = [&] {
+        const uint64_t before = renderer->frames_drawn();
+        for (int i = 0; i < 5; ++i)
+            app.update();
+        return renderer->frames_drawn() - before;
+    };
+    EXPECT_EQ(still(), 0u) << "nothing changed";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a node's colour",
+         [&] {
+             for (auto [e, bg] : query<Entity, ui::BackgroundColor&>(app.world()))
+                 bg.color = ui::Color::rgba(0, 0.5f, 0);
+         }},
+        {"a new node",
+         [&] {
+             ui::Node n;
+             n.width = ui::Val::px(20);
+             n.height = ui::Val::px(30);
+             app.world().spawn(n, ui::BackgroundColor{ui::Color::rgba(0, 0, 1)});
+         }},
+        {"a screenshot",
+         [&] {
+             app.world().resource_mut<Messages<Screenshot>>()->write(Screenshot{dir.path() / "still.png"});
+         }},
+        {"an exposure", [&] { app.world().resource_mut<Messages<WindowExposed>>()->write(WindowExposed{}); }},
+        {"another present mode",
+         [&] { app.world().resource_mut<RenderSettings>()->present_mode = render::PresentMode::Immediate; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const uint64_t before = renderer->frames_drawn();
+        app.update();
+        EXPECT_EQ(renderer->frames_drawn(), before + 1) << "drawn once";
+        EXPECT_EQ(still(), 0u) << "and not again";
+    }
 }

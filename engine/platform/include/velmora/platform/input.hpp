@@ -172,4 +172,7 @@ struct CursorMoved {
 // The user asked to close the window (close button, window manager, Alt+F4).
 struct WindowCloseRequested {};
 
+// The window's contents were lost (uncovered, restored) and must be drawn again.
+struct WindowExposed {};
+
 } // namespace velmora

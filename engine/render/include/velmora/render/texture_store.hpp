@@ -42,6 +42,9 @@ class TextureStore {
     [[nodiscard]] VkDescriptorSetLayout layout() const { return set_layout_.get(); }
     [[nodiscard]] ImageHandle white() const { return white_; }
     [[nodiscard]] size_t live_count() const;
+    // Counts every change of which image a handle shows (added, replaced, removed), so that a
+    // caller can tell whether anything drawn from the store may look different.
+    [[nodiscard]] uint64_t revision() const { return revision_; }
 
   private:
     explicit TextureStore(GpuContext& ctx) : ctx_(ctx) {}
@@ -57,6 +60,7 @@ class TextureStore {
     UniqueDescriptorPool pool_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_slots_;
+    uint64_t revision_ = 0;
     ImageHandle white_;
 };
 

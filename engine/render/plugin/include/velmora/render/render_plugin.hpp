@@ -63,6 +63,9 @@ struct ScreenshotSaved {
 // returns true when it cleared the target. `owner` holds their GPU objects; it is released
 // before the device.
 struct FramePasses {
+    // True while the passes draw something that may differ from one frame to the next (an active
+    // camera); while it is false and nothing else changed, the window is not drawn again.
+    std::function<bool(World&)> animating;
     std::function<void(World&)> before_frame;
     std::function<bool(World&, VkCommandBuffer, const render::ColorTarget&, uint32_t slot)> main;
     std::shared_ptr<void> owner;
@@ -100,6 +103,8 @@ class Renderer {
     [[nodiscard]] render::GpuContext& gpu();
     [[nodiscard]] render::TextureStore& textures();
     void set_frame_passes(FramePasses passes);
+    // Frames drawn into the window (or the off-screen image) so far.
+    [[nodiscard]] uint64_t frames_drawn() const;
 
     Impl& impl() { return *impl_; }
 
@@ -115,7 +120,10 @@ struct RenderPlugin {
     void build(App& app) const;
 };
 
-// Renders and presents the frame; runs in `Last` after the UI has produced its draw list.
+// Renders and presents the frame; runs in `Last` after the UI has produced its draw list. A window
+// frame that would look exactly like the last one is skipped: nothing is drawn while the UI's
+// draw list, its images, the window's size and present mode are unchanged, no 3D pass animates,
+// no screenshot is asked for and the window was not exposed.
 void render_frame(World& world);
 
 } // namespace velmora
