@@ -55,6 +55,8 @@ void DisplayTest::SetUp() {
     if (std::system("command -v xdotool >/dev/null") != 0) {
         GTEST_SKIP() << "needs xdotool";
     }
+    // The pointer starts in a corner, away from every button.
+    (void)xdotool("mousemove 1 1");
 }
 
 bool DisplayTest::wait_for(const std::function<bool(const Capture&)>& ready, std::chrono::seconds limit) {

@@ -36,7 +36,6 @@ TEST_F(MenusFlow, IntroJoinLoginCharactersCreateCharactersGame) {
     ASSERT_TRUE(server) << server.error();
 
     TempDir folder;
-    (void)std::system("xdotool mousemove 1 1");
     Program program(VELMORA_EXE, folder.path());
     ASSERT_TRUE(program.started());
 

@@ -24,7 +24,18 @@ using proto::ClientMessage;
 using proto::ServerMessage;
 using test::TempDir;
 
-using MenusInput = DisplayTest;
+class MenusInput : public DisplayTest {
+  protected:
+    // From the program's start through the intro screen's "Join Server" to the join screen.
+    void go_to_join_screen(Program& program) {
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(wait_for([&](const Capture& c) { return buttons(c, 240, 64).size() == 4; }, 60s))
+            << "intro";
+        const Region join = buttons(shot, 240, 64)[0];
+        ASSERT_TRUE(click_at(join.centre_x(), join.centre_y()));
+        ASSERT_TRUE(wait_for([&](const Capture& c) { return fields(c).size() == 1; })) << "join screen";
+    }
+};
 
 bool near(Rgb8 a, Rgb8 b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
@@ -52,7 +63,6 @@ std::vector<Region> text_fields(const Capture& c) {
 
 TEST_F(MenusInput, QuickTapsEachStepTheFrameLimitOnce) {
     TempDir folder;
-    (void)xdotool("mousemove 1 1");
     Program program(VELMORA_EXE, folder.path());
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(wait_for([&](const Capture& c) { return buttons(c, 240, 64).size() == 4; }, 60s)) << "intro";
@@ -80,13 +90,8 @@ TEST_F(MenusInput, QuickTapsEachStepTheFrameLimitOnce) {
 
 TEST_F(MenusInput, DoubleClickOnBackDoesNotReachTheIntroScreen) {
     TempDir folder;
-    (void)xdotool("mousemove 1 1");
     Program program(VELMORA_EXE, folder.path());
-    ASSERT_TRUE(program.started());
-    ASSERT_TRUE(wait_for([&](const Capture& c) { return buttons(c, 240, 64).size() == 4; }, 60s)) << "intro";
-    const Region join = buttons(shot, 240, 64)[0];
-    ASSERT_TRUE(click_at(join.centre_x(), join.centre_y()));
-    ASSERT_TRUE(wait_for([&](const Capture& c) { return fields(c).size() == 1; })) << "join screen";
+    ASSERT_NO_FATAL_FAILURE(go_to_join_screen(program));
     const Region back = buttons(shot, 240, 64).back();
 
     ASSERT_TRUE(double_click_at(back.centre_x(), back.centre_y()));
@@ -104,13 +109,8 @@ TEST_F(MenusInput, LongAddressStaysOnOneLineAndFastKeysKeepTheirOrder) {
         script::ServerOptions{std::chrono::milliseconds(120000)});
     ASSERT_TRUE(server) << server.error();
     TempDir folder;
-    (void)xdotool("mousemove 1 1");
     Program program(VELMORA_EXE, folder.path());
-    ASSERT_TRUE(program.started());
-    ASSERT_TRUE(wait_for([&](const Capture& c) { return buttons(c, 240, 64).size() == 4; }, 60s)) << "intro";
-    const Region join = buttons(shot, 240, 64)[0];
-    ASSERT_TRUE(click_at(join.centre_x(), join.centre_y()));
-    ASSERT_TRUE(wait_for([&](const Capture& c) { return fields(c).size() == 1; })) << "join screen";
+    ASSERT_NO_FATAL_FAILURE(go_to_join_screen(program));
     const Region field = fields(shot).front();
     ASSERT_TRUE(click_at(field.centre_x(), field.centre_y()));
 
@@ -154,13 +154,8 @@ TEST_F(MenusInput, PasswordPanelTakesEveryClickOverTheCharacterList) {
         script::ServerOptions{std::chrono::milliseconds(120000)});
     ASSERT_TRUE(server) << server.error();
     TempDir folder;
-    (void)xdotool("mousemove 1 1");
     Program program(VELMORA_EXE, folder.path());
-    ASSERT_TRUE(program.started());
-    ASSERT_TRUE(wait_for([&](const Capture& c) { return buttons(c, 240, 64).size() == 4; }, 60s)) << "intro";
-    const Region join = buttons(shot, 240, 64)[0];
-    ASSERT_TRUE(click_at(join.centre_x(), join.centre_y()));
-    ASSERT_TRUE(wait_for([&](const Capture& c) { return fields(c).size() == 1; })) << "join screen";
+    ASSERT_NO_FATAL_FAILURE(go_to_join_screen(program));
     const Region address = fields(shot).front();
     ASSERT_TRUE(click_at(address.centre_x(), address.centre_y()));
     ASSERT_TRUE(type_text(server.value()->address()));

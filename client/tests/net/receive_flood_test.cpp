@@ -5,6 +5,7 @@
 
 #include "proto/frame.hpp"
 #include "proto/server_writer.hpp"
+#include "support/net_helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,7 @@ namespace velmora::client {
 namespace {
 
 using SM = proto::ServerMessage;
-
-std::vector<std::uint8_t> frames_of(const std::vector<SM>& messages) {
-    std::vector<std::uint8_t> bytes;
-    for (const SM& message : messages) {
-        const auto frame = proto::encode_server_frame(message);
-        bytes.insert(bytes.end(), frame.begin(), frame.end());
-    }
-    return bytes;
-}
+using testing::frames_of;
 
 // A server end that writes `bytes` in pieces of random sizes and then closes. Before the thread starts,
 // the socket is filled until it would block, so the first poll already finds far more than one poll

@@ -3,6 +3,7 @@
 
 #include "proto/frame.hpp"
 #include "proto/server_writer.hpp"
+#include "support/net_helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ namespace velmora::client {
 namespace {
 
 using SM = proto::ServerMessage;
+using testing::frames_of;
 
 // A connected pair of stream sockets; the client end does not block.
 struct SocketPair {
@@ -116,15 +118,6 @@ std::vector<SM> numbered_chats(int count) {
         messages.push_back(SM::Chat{"s", std::string(static_cast<std::size_t>(100 + 37 * i), 'a'), i, false});
     }
     return messages;
-}
-
-std::vector<std::uint8_t> frames_of(const std::vector<SM>& messages) {
-    std::vector<std::uint8_t> bytes;
-    for (const SM& message : messages) {
-        const auto frame = proto::encode_server_frame(message);
-        bytes.insert(bytes.end(), frame.begin(), frame.end());
-    }
-    return bytes;
 }
 
 struct InboxLimitStep {

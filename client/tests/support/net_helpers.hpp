@@ -1,16 +1,30 @@
 #pragma once
 
 #include "net/net.hpp"
+#include "proto/server_message.hpp"
+#include "proto/server_writer.hpp"
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace velmora::client::testing {
+
+// The frames of `messages`, one after another, as a server sends them.
+inline std::vector<std::uint8_t> frames_of(const std::vector<proto::ServerMessage>& messages) {
+    std::vector<std::uint8_t> bytes;
+    for (const proto::ServerMessage& message : messages) {
+        const auto frame = proto::encode_server_frame(message);
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    return bytes;
+}
 
 // Calls `step` until `done` holds or `limit` has passed; true when it held.
 inline bool keep_going_until(const std::function<void()>& step, const std::function<bool()>& done,

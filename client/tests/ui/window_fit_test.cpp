@@ -42,6 +42,16 @@ struct Box {
     ui::Rect rect;
 };
 
+// Gives the screen a window of `size` and the UI toolkit's layout with the real font.
+void lay_out_at(ScreenHarness& h, MenuWindowSize size) {
+    Window& window = *h.world().resource_mut<Window>();
+    window.width = size.width;
+    window.height = size.height;
+    ui::UiSettings settings;
+    settings.font_path = std::string(VELMORA_TEST_ASSET_DIR) + "/fonts/DejaVuSans.ttf";
+    h.app().add_plugins(ui::UiPlugin{settings});
+}
+
 // Twelve characters: more than the list shows at once, so it scrolls.
 std::vector<proto::CharacterSummary> many_characters() {
     std::vector<proto::CharacterSummary> list = {{"Aldric", "Warrior", 12, {}},
@@ -88,12 +98,7 @@ TEST(MenuWindowSize, EveryScreenFitsAtTheMinimumSize) {
                                  AppState::CreateCharacter, AppState::Settings, AppState::Accounts}) {
         SCOPED_TRACE(static_cast<int>(state));
         ScreenHarness h(state);
-        Window& window = *h.world().resource_mut<Window>();
-        window.width = size.width;
-        window.height = size.height;
-        ui::UiSettings settings;
-        settings.font_path = std::string(VELMORA_TEST_ASSET_DIR) + "/fonts/DejaVuSans.ttf";
-        h.app().add_plugins(ui::UiPlugin{settings});
+        lay_out_at(h, size);
         // The fullest screens: an administrator with characters and accounts listed.
         h.session().is_admin = true;
         h.session().max_characters = 12;
@@ -123,12 +128,8 @@ TEST(MenuWindowSize, TheWheelScrollsALongCharacterListWithinItsPlace) {
     TempFolder folder;
     const MenuWindowSize size = menu_minimum_window_size({1920, 1080});
     ScreenHarness h(AppState::Characters);
+    lay_out_at(h, size);
     Window& window = *h.world().resource_mut<Window>();
-    window.width = size.width;
-    window.height = size.height;
-    ui::UiSettings settings;
-    settings.font_path = std::string(VELMORA_TEST_ASSET_DIR) + "/fonts/DejaVuSans.ttf";
-    h.app().add_plugins(ui::UiPlugin{settings});
     h.session().max_characters = 12;
     h.session().characters = many_characters();
     ++h.session().characters_rev;
