@@ -29,7 +29,7 @@ bool World::is_alive(Entity e) const {
 }
 
 void World::remove_components(Entity e) {
-    for (auto& [type, s] : storages_) {
+    for (const auto& s : storages_) {
         s->remove(e);
     }
 }

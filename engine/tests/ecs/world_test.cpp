@@ -157,3 +157,39 @@ TEST(Resources, InsertReplaceAndRemove) {
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+template <int N>
+struct Numbered {
+    int value = N;
+};
+
+// Storages are found by a per-type number shared by all worlds: each world must still see only the
+// storages it created itself, whatever order types were first used in.
+TEST(World, EachWorldFindsOnlyItsOwnStorages) {
+    World first;
+    World second;
+    const Entity a = first.spawn(Numbered<1>{10}, Numbered<2>{20});
+    const Entity b = second.spawn(Numbered<3>{30});
+    second.insert(b, Numbered<1>{11});
+
+    EXPECT_EQ(first.get<Numbered<1>>(a)->value, 10);
+    EXPECT_EQ(first.get<Numbered<2>>(a)->value, 20);
+    EXPECT_EQ(first.find_storage<Numbered<3>>(), nullptr) << "only the other world stores this type";
+    EXPECT_EQ(second.find_storage<Numbered<2>>(), nullptr);
+    EXPECT_EQ(first.find_storage<Numbered<4>>(), nullptr) << "a type no world has stored";
+    EXPECT_EQ(second.get<Numbered<1>>(b)->value, 11);
+    EXPECT_EQ(second.get<Numbered<3>>(b)->value, 30);
+    EXPECT_EQ(first.find_storage<Numbered<1>>()->size(), 1u);
+
+    // Despawning reaches every storage of the entity's world and none of the other's.
+    EXPECT_TRUE(first.despawn(a));
+    EXPECT_EQ(first.find_storage<Numbered<1>>()->size(), 0u);
+    EXPECT_EQ(first.find_storage<Numbered<2>>()->size(), 0u);
+    EXPECT_EQ(second.find_storage<Numbered<1>>()->size(), 1u);
+}
+
+} // namespace
+} // namespace velmora

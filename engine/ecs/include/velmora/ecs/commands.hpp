@@ -1,5 +1,6 @@
 #pragma once
 
+#include <velmora/ecs/command_queue.hpp>
 #include <velmora/ecs/world.hpp>
 
 #include <memory>
@@ -9,39 +10,6 @@
 #include <vector>
 
 namespace velmora {
-
-// A queue of deferred world changes, applied in the order they were queued. The app applies a
-// system's queue right after that system returns, before the next system runs.
-class CommandQueue {
-  public:
-    template <class F>
-    void push(F&& fn) {
-        commands_.push_back(std::make_unique<Holder<std::decay_t<F>>>(std::forward<F>(fn)));
-    }
-    // Runs and clears the queue. Commands queued while applying are applied too, after these.
-    void apply(World& world) {
-        for (std::size_t i = 0; i < commands_.size(); ++i) {
-            auto cmd = std::move(commands_[i]);
-            cmd->apply(world);
-        }
-        commands_.clear();
-    }
-    [[nodiscard]] bool empty() const { return commands_.empty(); }
-    [[nodiscard]] std::size_t size() const { return commands_.size(); }
-
-  private:
-    struct Command {
-        virtual ~Command() = default;
-        virtual void apply(World& world) = 0;
-    };
-    template <class F>
-    struct Holder final : Command {
-        explicit Holder(F f) : fn(std::move(f)) {}
-        void apply(World& world) override { fn(world); }
-        F fn;
-    };
-    std::vector<std::unique_ptr<Command>> commands_;
-};
 
 class Commands;
 

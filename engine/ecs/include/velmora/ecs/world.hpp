@@ -1,5 +1,6 @@
 #pragma once
 
+#include <velmora/ecs/component_index.hpp>
 #include <velmora/ecs/entity.hpp>
 #include <velmora/ecs/hierarchy.hpp>
 #include <velmora/ecs/storage.hpp>
@@ -116,21 +117,23 @@ class World {
 
     template <class T>
     [[nodiscard]] ComponentStorage<T>& storage() {
-        auto& slot = storages_[type_key<T>()];
-        if (!slot) {
-            slot = std::make_unique<ComponentStorage<T>>();
+        if (auto* found = find_storage<T>()) {
+            return *found;
         }
-        return static_cast<ComponentStorage<T>&>(*slot);
+        return add_storage<T>();
     }
     template <class T>
     [[nodiscard]] ComponentStorage<T>* find_storage() {
-        auto it = storages_.find(type_key<T>());
-        return it == storages_.end() ? nullptr : static_cast<ComponentStorage<T>*>(it->second.get());
+        const std::uint32_t index = component_index<T>();
+        return index < storage_by_index_.size() ? static_cast<ComponentStorage<T>*>(storage_by_index_[index])
+                                                : nullptr;
     }
     template <class T>
     [[nodiscard]] const ComponentStorage<T>* find_storage() const {
-        auto it = storages_.find(type_key<T>());
-        return it == storages_.end() ? nullptr : static_cast<const ComponentStorage<T>*>(it->second.get());
+        const std::uint32_t index = component_index<T>();
+        return index < storage_by_index_.size()
+                   ? static_cast<const ComponentStorage<T>*>(storage_by_index_[index])
+                   : nullptr;
     }
 
     // ---- hierarchy ----
@@ -208,10 +211,24 @@ class World {
     void detach_from_parent(Entity child);
     void remove_components(Entity e);
 
+    template <class T>
+    [[gnu::noinline]] ComponentStorage<T>& add_storage() {
+        const std::uint32_t index = component_index<T>();
+        if (index >= storage_by_index_.size()) {
+            storage_by_index_.resize(std::size_t{index} + 1, nullptr);
+        }
+        auto& owned = storages_.emplace_back(std::make_unique<ComponentStorage<T>>());
+        storage_by_index_[index] = owned.get();
+        return static_cast<ComponentStorage<T>&>(*owned);
+    }
+
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
     std::size_t live_count_ = 0;
-    std::unordered_map<TypeKey, std::unique_ptr<StorageBase>> storages_;
+    // Every storage of this world in creation order, and the same storages by component index (null
+    // for types this world has never stored).
+    std::vector<std::unique_ptr<StorageBase>> storages_;
+    std::vector<StorageBase*> storage_by_index_;
     std::unordered_map<TypeKey, std::unique_ptr<ResourceSlot>> resources_;
     // Starts above 0 so that a system's first run (last run 0) sees everything as new.
     Tick change_tick_ = 1;
