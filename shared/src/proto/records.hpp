@@ -1,6 +1,7 @@
 #pragma once
 
 #include "proto/hash_map.hpp"
+#include "proto/text_map.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -103,7 +104,7 @@ struct Stats {
 };
 
 // Equipment slot name to item name.
-using EquipmentMap = HashMap<std::string, std::string>;
+using EquipmentMap = TextMap;
 
 struct CharacterSnapshot {
     std::string id;

@@ -3,6 +3,7 @@
 #include "proto/decode_error.hpp"
 #include "proto/hash_map.hpp"
 #include "proto/record_fields.hpp"
+#include "proto/text_map.hpp"
 #include "proto/wire_reader.hpp"
 #include "proto/wire_writer.hpp"
 
@@ -61,6 +62,42 @@ std::size_t reserve_bound(std::uint64_t declared, std::size_t remaining) {
 
 template <class T>
 [[nodiscard]] bool read_value(Reader& in, T& out);
+
+// A flat text map, in two passes over its entries: the first checks every text where it lies in the
+// payload, then the map takes the bytes of all entries in one copy and the second pass records where
+// each entry lies in them.
+[[nodiscard]] inline bool read_text_map(Reader& in, TextMap& out) {
+    std::uint64_t count = 0;
+    if (!in.length(count)) {
+        return false;
+    }
+    const std::uint8_t* start = in.position();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (i == kMaxCollectionEntries) {
+            return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
+        }
+        std::string_view key;
+        std::string_view value;
+        if (!in.text_view(key) || !in.text_view(value)) {
+            return false;
+        }
+    }
+    const auto size = static_cast<std::size_t>(in.position() - start);
+    const auto* bytes = reinterpret_cast<const char*>(start);
+    out.begin_decoding(static_cast<std::size_t>(count), bytes, size);
+    Reader again(start, size);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::string_view key;
+        std::string_view value;
+        if (!again.text_view_again(key) || !again.text_view_again(value)) {
+            return in.fail(again.error()); // cannot happen: the same bytes were read before
+        }
+        if (!out.add_decoded(bytes, key, value)) {
+            return in.fail(DecodeError::colliding_keys(TextMap::kMaxProbes));
+        }
+    }
+    return true;
+}
 
 // Numbers, flags and enumerations: read in line at every field.
 template <class T>
@@ -124,6 +161,8 @@ template <class T>
         return read_scalar(in, out);
     } else if constexpr (std::is_same_v<T, std::string>) {
         return in.text(out);
+    } else if constexpr (std::is_same_v<T, TextMap>) {
+        return read_text_map(in, out);
     } else if constexpr (IsOptional<T>::value) {
         bool present = false;
         if (!in.option_tag(present)) {
@@ -212,6 +251,12 @@ void write_value(Writer& out, const T& value) {
         out.f64(value);
     } else if constexpr (std::is_same_v<T, std::string>) {
         out.text(value);
+    } else if constexpr (std::is_same_v<T, TextMap>) {
+        out.length(value.size());
+        for (const auto& [key, text] : value) {
+            out.text(key);
+            out.text(text);
+        }
     } else if constexpr (std::is_enum_v<T>) {
         out.u32(static_cast<std::uint32_t>(value));
     } else if constexpr (IsOptional<T>::value) {

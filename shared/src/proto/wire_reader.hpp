@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 // The primitives are small and called from every field; always inlining them is what makes decoding fast.
@@ -147,6 +148,39 @@ class Reader {
 
     // Length-prefixed UTF-8. Nothing is allocated until the bytes are known to be there and valid.
     [[nodiscard]] VELMORA_HOT_INLINE bool text(std::string& out) {
+        std::size_t count = 0;
+        if (!checked_text(count)) {
+            return false;
+        }
+        // Rebuilding the string in place keeps short texts on the inlined small-string path; a move
+        // assignment would not be inlined.
+        // The cursor moves on before the characters are written, so that their stores (which may
+        // alias anything) do not make the next field wait for the cursor to be read back.
+        const auto* chars = reinterpret_cast<const char*>(cur_);
+        cur_ += count;
+        std::destroy_at(&out);
+        if (count < kShortText) {
+            construct_short(out, chars, count, std::make_index_sequence<kShortText>{});
+        } else {
+            std::construct_at(&out, chars, count);
+        }
+        return true;
+    }
+
+    // The same checks as text(), yielding a view into the payload instead of a copy.
+    [[nodiscard]] VELMORA_HOT_INLINE bool text_view(std::string_view& out) noexcept {
+        std::size_t count = 0;
+        if (!checked_text(count)) {
+            return false;
+        }
+        out = std::string_view(reinterpret_cast<const char*>(cur_), count);
+        cur_ += count;
+        return true;
+    }
+
+    // Reads again a text that text_view() has checked in an earlier pass over the same bytes: only its
+    // length and bounds are looked at.
+    [[nodiscard]] VELMORA_HOT_INLINE bool text_view_again(std::string_view& out) noexcept {
         std::uint64_t size = 0;
         if (!u64(size)) {
             return false;
@@ -154,24 +188,13 @@ class Reader {
         if (size > remaining()) [[unlikely]] {
             return fail_end(size - remaining());
         }
-        const auto count = static_cast<std::size_t>(size);
-        if (!all_ascii(count)) [[unlikely]] {
-            if (!check_utf8(count)) {
-                return false;
-            }
-        }
-        // Rebuilding the string in place keeps short texts on the inlined small-string path; a move
-        // assignment would not be inlined.
-        std::destroy_at(&out);
-        const auto* chars = reinterpret_cast<const char*>(cur_);
-        if (count < kShortText) {
-            construct_short(out, chars, count, std::make_index_sequence<kShortText>{});
-        } else {
-            std::construct_at(&out, chars, count);
-        }
-        cur_ += count;
+        out = std::string_view(reinterpret_cast<const char*>(cur_), static_cast<std::size_t>(size));
+        cur_ += size;
         return true;
     }
+
+    // Where the next value starts.
+    [[nodiscard]] const std::uint8_t* position() const noexcept { return cur_; }
 
     // Error constructors stay out of line so that the inlined fast paths remain small.
     [[nodiscard, gnu::noinline, gnu::cold]] bool fail_end(std::uint64_t missing) noexcept {
@@ -183,6 +206,24 @@ class Reader {
     }
 
   private:
+    // Reads a text's length and checks that its bytes are present and valid UTF-8.
+    [[nodiscard]] VELMORA_HOT_INLINE bool checked_text(std::size_t& count) noexcept {
+        std::uint64_t size = 0;
+        if (!u64(size)) {
+            return false;
+        }
+        if (size > remaining()) [[unlikely]] {
+            return fail_end(size - remaining());
+        }
+        count = static_cast<std::size_t>(size);
+        if (!all_ascii(count)) [[unlikely]] {
+            if (!check_utf8(count)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Most texts are short ASCII names: test them a word at a time, reading whole words from the
     // payload where it has them (bytes past the text are masked off).
     [[nodiscard]] VELMORA_HOT_INLINE bool all_ascii(std::size_t count) const noexcept {
