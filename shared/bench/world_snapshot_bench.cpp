@@ -117,6 +117,23 @@ void BM_DecodeWorldSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeWorldSnapshot);
 
+// Decoding each snapshot over the previous one, whose storage it reuses.
+void BM_DecodeWorldSnapshotReusingStorage(benchmark::State& state) {
+    const auto& frame = snapshot_frame();
+    const std::span<const std::uint8_t> payload(frame.data() + kFrameHeaderSize,
+                                                frame.size() - kFrameHeaderSize);
+    ServerMessage message;
+    for (auto _ : state) {
+        const auto error = read_server_message_into(payload, message);
+        benchmark::DoNotOptimize(message);
+        if (error) {
+            state.SkipWithError("decode failed");
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payload.size()));
+}
+BENCHMARK(BM_DecodeWorldSnapshotReusingStorage);
+
 // The network client's path: the frame lands in the receive buffer and is split off.
 void BM_SplitWorldSnapshotFrame(benchmark::State& state) {
     const auto& frame = snapshot_frame();

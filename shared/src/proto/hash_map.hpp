@@ -16,7 +16,8 @@ namespace velmora::proto {
 // Keyed collection of the protocol: entries live contiguously in arrival order (a key sent twice keeps
 // its first position and its later value). Small maps, such as equipment, are searched linearly; larger
 // ones get an open-addressing index of entry positions. Far fewer allocations than a node-based map,
-// which keeps snapshot decoding fast.
+// which keeps snapshot decoding fast. A decoder may keep the entries of an earlier value as spares
+// past the live ones and decode over them, reusing what they hold allocated; spares are never seen.
 template <class K, class V>
 class HashMap {
   public:
@@ -27,22 +28,39 @@ class HashMap {
     using const_iterator = typename std::vector<value_type>::const_iterator;
 
     HashMap() = default;
+    HashMap(const HashMap&) = default;
+    HashMap& operator=(const HashMap&) = default;
+    // A moved-from map is empty.
+    HashMap(HashMap&& other) noexcept
+        : entries_(std::move(other.entries_)), index_(std::move(other.index_)),
+          size_(std::exchange(other.size_, 0)) {
+        other.clear();
+    }
+    HashMap& operator=(HashMap&& other) noexcept {
+        entries_ = std::move(other.entries_);
+        index_ = std::move(other.index_);
+        size_ = std::exchange(other.size_, 0);
+        other.clear();
+        return *this;
+    }
+    ~HashMap() = default;
     HashMap(std::initializer_list<value_type> entries) {
         for (const auto& entry : entries) {
             insert_or_assign(entry.first, entry.second);
         }
     }
 
-    [[nodiscard]] std::size_t size() const noexcept { return entries_.size(); }
-    [[nodiscard]] bool empty() const noexcept { return entries_.empty(); }
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
     iterator begin() noexcept { return entries_.begin(); }
-    iterator end() noexcept { return entries_.end(); }
+    iterator end() noexcept { return entries_.begin() + static_cast<std::ptrdiff_t>(size_); }
     const_iterator begin() const noexcept { return entries_.begin(); }
-    const_iterator end() const noexcept { return entries_.end(); }
+    const_iterator end() const noexcept { return entries_.begin() + static_cast<std::ptrdiff_t>(size_); }
 
     void clear() noexcept {
         entries_.clear();
         index_.clear();
+        size_ = 0;
     }
     // Room for `count` entries without reallocating the entries or rebuilding the index.
     void reserve(std::size_t count) {
@@ -62,33 +80,42 @@ class HashMap {
     }
     template <class Key>
     [[nodiscard]] bool contains(const Key& key) const {
-        return position_of(key) != entries_.size();
+        return position_of(key) != size_;
     }
 
     // Returns the entry and whether it was new; an existing key gets the new value.
     std::pair<iterator, bool> insert_or_assign(K key, V value) {
         const std::size_t at = position_of(key);
-        if (at != entries_.size()) {
+        if (at != size_) {
             entries_[at].second = std::move(value);
             return {entries_.begin() + static_cast<std::ptrdiff_t>(at), false};
         }
-        entries_.emplace_back(std::move(key), std::move(value));
+        value_type& entry = append_pending();
+        entry.first = std::move(key);
+        entry.second = std::move(value);
         index_new_entry();
-        return {entries_.end() - 1, true};
+        return {entries_.begin() + static_cast<std::ptrdiff_t>(size_ - 1), true};
     }
 
-    // For decoders, which fill an entry in place: append_pending() adds a default entry at the end, and
-    // commit_pending() then makes it findable, or moves its value into an earlier entry of the same key.
-    // Nothing but commit_pending() or discard_pending() may follow append_pending().
+    // For decoders, which fill an entry in place: append_pending() adds an entry at the end (a spare
+    // to decode over, or else a default one), and commit_pending() then makes it findable, or moves
+    // its value into an earlier entry of the same key. Nothing but commit_pending() or
+    // discard_pending() may follow append_pending().
     // commit_pending() refuses (and drops) the entry when finding its place took more than kMaxProbes
     // steps: honest keys never come close, so only keys crafted to collide are refused, and a hostile
     // peer cannot make inserting or finding cost more than that per key.
     static constexpr std::size_t kMaxProbes = 256;
 
-    value_type& append_pending() { return entries_.emplace_back(); }
-    void discard_pending() { entries_.pop_back(); }
+    value_type& append_pending() {
+        if (size_ < entries_.size()) {
+            return entries_[size_++];
+        }
+        ++size_;
+        return entries_.emplace_back();
+    }
+    void discard_pending() { --size_; }
     [[nodiscard]] bool commit_pending() {
-        const std::size_t last = entries_.size() - 1;
+        const std::size_t last = size_ - 1;
         if (index_.empty() && last < kLinearLimit) {
             // A small map stays unindexed: a linear search is all it takes.
             const std::size_t earlier = linear_position(entries_[last].first, last);
@@ -100,12 +127,20 @@ class HashMap {
         return commit_indexed(last);
     }
 
+    // Makes every entry a spare for a decoder to decode over: the map is empty, what the entries
+    // hold stays allocated. drop_spares() then frees the spares the decoder did not use.
+    void keep_entries_as_spares() noexcept {
+        index_.clear();
+        size_ = 0;
+    }
+    void drop_spares() { entries_.erase(end(), entries_.end()); }
+
     // Order-insensitive: equal when both hold the same keys with equal values.
     friend bool operator==(const HashMap& a, const HashMap& b) {
         if (a.size() != b.size()) {
             return false;
         }
-        for (const auto& [key, value] : a.entries_) {
+        for (const auto& [key, value] : a) {
             const auto it = b.find(key);
             if (it == b.end() || !(it->second == value)) {
                 return false;
@@ -148,7 +183,7 @@ class HashMap {
 
     template <class Key>
     std::size_t position_of(const Key& key) const {
-        return position_among(key, entries_.size());
+        return position_among(key, size_);
     }
 
     // Position of `key` among the first `count` entries (all of them indexed when there is an index),
@@ -184,7 +219,7 @@ class HashMap {
             std::size_t slot = hash_of(key) & mask;
             for (std::size_t probes = 1;; ++probes, slot = (slot + 1) & mask) {
                 if (probes > kMaxProbes) {
-                    entries_.pop_back();
+                    --size_;
                     return false;
                 }
                 const std::uint32_t stored = index_[slot];
@@ -201,7 +236,7 @@ class HashMap {
             std::size_t probes = 0;
             earlier = position_among(key, last, &probes);
             if (probes > kMaxProbes) {
-                entries_.pop_back();
+                --size_;
                 return false;
             }
         }
@@ -213,10 +248,12 @@ class HashMap {
         return true;
     }
 
-    // A key sent again keeps its first position and takes the later value.
+    // A key sent again keeps its first position and takes the later value; the last entry becomes a
+    // spare.
     void merge_last_into(std::size_t earlier) {
-        entries_[earlier].second = std::move(entries_.back().second);
-        entries_.pop_back();
+        using std::swap;
+        swap(entries_[earlier].second, entries_[size_ - 1].second);
+        --size_;
     }
 
     template <class Key>
@@ -230,7 +267,7 @@ class HashMap {
     }
 
     void index_new_entry() {
-        const std::size_t count = entries_.size();
+        const std::size_t count = size_;
         if (count <= kLinearLimit && index_.empty()) {
             return;
         }
@@ -244,7 +281,7 @@ class HashMap {
 
     void rebuild_index(std::size_t slots) {
         index_.assign(slots, kEmptySlot);
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
+        for (std::size_t i = 0; i < size_; ++i) {
             place(i);
         }
     }
@@ -258,8 +295,9 @@ class HashMap {
         index_[slot] = static_cast<std::uint32_t>(position + 1);
     }
 
-    std::vector<value_type> entries_;
+    std::vector<value_type> entries_; // the live entries, then any spares
     std::vector<std::uint32_t> index_;
+    std::size_t size_ = 0; // live entries
 };
 
 } // namespace velmora::proto

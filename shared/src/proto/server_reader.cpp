@@ -13,4 +13,13 @@ Result<ServerMessage, DecodeError> read_server_message(std::span<const std::uint
     return message;
 }
 
+std::optional<DecodeError> read_server_message_into(std::span<const std::uint8_t> payload,
+                                                    ServerMessage& message) {
+    Reader reader(payload.data(), payload.size());
+    if (!read_message(reader, message)) {
+        return reader.error();
+    }
+    return std::nullopt;
+}
+
 } // namespace velmora::proto

@@ -60,6 +60,23 @@ class TextMap {
     using iterator = const_iterator;
 
     TextMap() = default;
+    TextMap(const TextMap&) = default;
+    TextMap& operator=(const TextMap&) = default;
+    // A moved-from map is empty.
+    TextMap(TextMap&& other) noexcept
+        : data_(std::move(other.data_)), count_(std::exchange(other.count_, 0)),
+          chars_at_(std::exchange(other.chars_at_, 0)), index_(std::move(other.index_)) {
+        other.clear();
+    }
+    TextMap& operator=(TextMap&& other) noexcept {
+        data_ = std::move(other.data_);
+        count_ = std::exchange(other.count_, 0);
+        chars_at_ = std::exchange(other.chars_at_, 0);
+        index_ = std::move(other.index_);
+        other.clear();
+        return *this;
+    }
+    ~TextMap() = default;
     TextMap(std::initializer_list<value_type> entries);
 
     [[nodiscard]] std::size_t size() const noexcept { return count_; }

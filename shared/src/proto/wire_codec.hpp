@@ -172,21 +172,26 @@ template <class T>
             out.reset();
             return true;
         }
-        return ReadVisitor{in}(out.emplace());
+        return ReadVisitor{in}(out ? *out : out.emplace());
     } else if constexpr (IsVector<T>::value) {
         std::uint64_t count = 0;
         if (!in.length(count)) {
             return false;
         }
-        out.clear();
+        // Elements already there are decoded over, keeping what they hold allocated.
+        const std::size_t reusable = out.size();
         out.reserve(reserve_bound<typename T::value_type>(count, in.remaining()));
         for (std::uint64_t i = 0; i < count; ++i) {
             if (i == kMaxCollectionEntries) {
                 return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
             }
-            if (!ReadVisitor{in}(out.emplace_back())) {
+            auto& element = i < reusable ? out[static_cast<std::size_t>(i)] : out.emplace_back();
+            if (!ReadVisitor{in}(element)) {
                 return false;
             }
+        }
+        if (count < reusable) {
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(count), out.end());
         }
         return true;
     } else if constexpr (IsMap<T>::value) {
@@ -194,7 +199,7 @@ template <class T>
         if (!in.length(count)) {
             return false;
         }
-        out.clear();
+        out.keep_entries_as_spares();
         out.reserve(reserve_bound<typename T::value_type>(count, in.remaining()));
         for (std::uint64_t i = 0; i < count; ++i) {
             if (i == kMaxCollectionEntries) {
@@ -210,6 +215,7 @@ template <class T>
                 return in.fail(DecodeError::colliding_keys(T::kMaxProbes));
             }
         }
+        out.drop_spares();
         return true;
     } else if constexpr (IsPair<T>::value) {
         ReadVisitor visit{in};
@@ -287,7 +293,10 @@ void write_message(Writer& out, const Message& message) {
 
 template <class Message, std::size_t I>
 [[nodiscard]] bool read_alternative(Reader& in, Message& out) {
-    // Decode straight into the chosen alternative.
+    // Decode straight into the chosen alternative, over the one already there if it is the same.
+    if (out.value.index() == I) {
+        return read_value(in, std::get<I>(out.value));
+    }
     return read_value(in, out.value.template emplace<I>());
 }
 

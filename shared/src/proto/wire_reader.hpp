@@ -158,6 +158,11 @@ class Reader {
         // alias anything) do not make the next field wait for the cursor to be read back.
         const auto* chars = reinterpret_cast<const char*>(cur_);
         cur_ += count;
+        if (out.capacity() >= kShortText && out.capacity() >= count) [[unlikely]] {
+            // A text decoded over an earlier one keeps its allocation.
+            out.assign(chars, count);
+            return true;
+        }
         std::destroy_at(&out);
         if (count < kShortText) {
             construct_short(out, chars, count, std::make_index_sequence<kShortText>{});
