@@ -77,7 +77,9 @@ bool World::despawn_recursive(Entity e) {
     if (!is_alive(e)) {
         return false;
     }
-    despawn_descendants(e);
+    if (has<Children>(e)) {
+        despawn_descendants(e);
+    }
     return despawn(e);
 }
 
