@@ -152,17 +152,17 @@ class Reader {
         if (!checked_text(count)) {
             return false;
         }
-        // Rebuilding the string in place keeps short texts on the inlined small-string path; a move
-        // assignment would not be inlined.
         // The cursor moves on before the characters are written, so that their stores (which may
         // alias anything) do not make the next field wait for the cursor to be read back.
         const auto* chars = reinterpret_cast<const char*>(cur_);
         cur_ += count;
-        if (out.capacity() >= kShortText && out.capacity() >= count) [[unlikely]] {
-            // A text decoded over an earlier one keeps its allocation.
+        if (out.capacity() >= kShortText && out.capacity() >= count) {
+            // Decoded over an earlier text with an allocation of its own: keep the allocation.
             out.assign(chars, count);
             return true;
         }
+        // Rebuilding the string in place keeps short texts on the inlined small-string path; a move
+        // assignment would not be inlined.
         std::destroy_at(&out);
         if (count < kShortText) {
             construct_short(out, chars, count, std::make_index_sequence<kShortText>{});
