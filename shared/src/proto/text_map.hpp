@@ -98,8 +98,9 @@ class TextMap {
 
     // For the decoder, once it has checked every text of a map in the payload: begin_decoding() takes
     // the bytes of all `entries` at once, then add_decoded() takes each entry as views into those
-    // bytes, in order. A key that needed more than kMaxProbes steps to place is refused
-    // (add_decoded() returns false and the map is left empty): only keys crafted to collide come close.
+    // bytes, in order, once per entry and no more. A key that needed more than kMaxProbes steps to place is
+    // refused (add_decoded() returns false and the map is left empty): only keys crafted to collide come
+    // close.
     static constexpr std::size_t kMaxProbes = 256;
     void begin_decoding(std::size_t entries, const char* bytes, std::size_t size);
     [[nodiscard]] bool add_decoded(const char* bytes, std::string_view key, std::string_view value) {
