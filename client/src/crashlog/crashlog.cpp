@@ -1,12 +1,10 @@
 #include "crashlog/crashlog.hpp"
 
+#include "crashlog/backtrace_text.hpp"
 #include "crashlog/crashlog_files.hpp"
 #include "crashlog/signal_stack.hpp"
 #include "net/unique_fd.hpp"
 #include "startup/exe_dir.hpp"
-
-#define BACKWARD_HAS_DW 1
-#include <backward.hpp>
 
 #include <fmt/format.h>
 #include <spdlog/pattern_formatter.h>
@@ -19,9 +17,12 @@
 #include <ctime>
 #include <exception>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <sstream>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace velmora::client::crashlog {
 namespace {
@@ -35,6 +36,8 @@ struct Handles {
     UniqueFd report;
     std::atomic<int> signal_fd{-1}; // `report`'s number for the signal handler, which takes no lock
     std::atomic<bool> handlers_installed{false};
+    std::atomic<pid_t> reporting_thread{0}; // the thread writing the fatal-signal report, if any
+    std::atomic<int> reported_signal{0};    // the signal that report is about
     std::terminate_handler previous_terminate = nullptr;
     std::optional<SignalStack> main_signal_stack;
 };
@@ -66,10 +69,51 @@ void write_stderr(std::string_view text) noexcept {
     (void)write_all(STDERR_FILENO, text.data(), text.size());
 }
 
-// Runs on the alternate stack: only async-signal-safe calls, no locks, no allocation.
-[[noreturn]] void on_fatal_signal(int signal) noexcept {
+// How long the readable part of a fatal-signal report may take before the process ends anyway.
+constexpr unsigned kReadableReportSeconds = 10;
+
+[[noreturn]] void exit_for_reported_signal() noexcept {
+    ::_exit(128 + handles().reported_signal.load());
+}
+
+extern "C" void readable_report_timeout(int) {
+    exit_for_reported_signal();
+}
+
+// Ends the process through `readable_report_timeout` should the readable part hang (for example
+// on a lock that the interrupted code held).
+void arm_report_watchdog() noexcept {
+    struct sigaction action {};
+    action.sa_handler = readable_report_timeout;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, nullptr);
+    sigset_t alarm_only;
+    sigemptyset(&alarm_only);
+    sigaddset(&alarm_only, SIGALRM);
+    ::pthread_sigmask(SIG_UNBLOCK, &alarm_only, nullptr);
+    ::alarm(kReadableReportSeconds);
+}
+
+// Runs on the alternate stack. Everything up to and including the raw backtrace is
+// async-signal-safe (no locks, no allocation), so that part always reaches the log. The readable
+// backtrace that follows is not; it is guarded instead: a fault inside it re-enters this handler
+// (SA_NODEFER) and ends the process at once, and a watchdog ends it should it hang.
+[[noreturn]] void on_fatal_signal(int signal, const void* context) noexcept {
+    Handles& h = handles();
+    const auto self = static_cast<pid_t>(::syscall(SYS_gettid));
+    pid_t reporter = 0;
+    if (!h.reporting_thread.compare_exchange_strong(reporter, self)) {
+        if (reporter == self) {
+            exit_for_reported_signal(); // a fault while writing the readable part
+        }
+        for (;;) {
+            ::pause(); // another thread's report ends the process
+        }
+    }
+    h.reported_signal.store(signal);
+
     const std::string_view notice = signal_notice(signal);
-    const int fd = handles().signal_fd.load(std::memory_order_relaxed);
+    const int fd = h.signal_fd.load(std::memory_order_relaxed);
     if (fd >= 0) {
         (void)write_all(fd, notice.data(), notice.size());
     }
@@ -81,12 +125,18 @@ void write_stderr(std::string_view text) noexcept {
         constexpr std::string_view header = "===== BACKTRACE =====\n";
         (void)write_all(fd, header.data(), header.size());
         ::backtrace_symbols_fd(frames, count, fd);
+
+        arm_report_watchdog();
+        constexpr std::string_view readable_header = "===== READABLE BACKTRACE =====\n";
+        (void)write_all(fd, readable_header.data(), readable_header.size());
+        const std::string readable = interrupted_backtrace(context);
+        (void)write_all(fd, readable.data(), readable.size());
     }
     ::_exit(128 + signal);
 }
 
-extern "C" void fatal_signal_entry(int signal) {
-    on_fatal_signal(signal);
+extern "C" void fatal_signal_entry(int signal, siginfo_t*, void* context) {
+    on_fatal_signal(signal, context);
 }
 
 // Lets abort() end the program plainly once a report is written, without a second notice.
@@ -134,9 +184,10 @@ void install_handlers() {
     h.main_signal_stack.emplace();
     h.previous_terminate = std::set_terminate(on_terminate);
     struct sigaction action {};
-    action.sa_handler = fatal_signal_entry;
+    action.sa_sigaction = fatal_signal_entry;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK;
+    // SA_NODEFER lets a fault inside the report's readable part reach the handler again.
+    action.sa_flags = SA_ONSTACK | SA_SIGINFO | SA_NODEFER;
     for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGABRT}) {
         ::sigaction(signal, &action, nullptr);
     }
@@ -246,19 +297,6 @@ std::string panic_report(std::string_view description, std::string_view backtrac
 
 void write_panic_report(std::string_view description, std::string_view backtrace) {
     write_report_text(panic_report(description, backtrace));
-}
-
-std::string capture_backtrace(std::size_t skip) {
-    backward::StackTrace trace;
-    trace.load_here(64);
-    trace.skip_n_firsts(skip + 1); // this function
-    backward::Printer printer;
-    printer.color_mode = backward::ColorMode::never;
-    printer.address = true;
-    printer.snippet = false;
-    std::ostringstream out;
-    printer.print(trace, out);
-    return out.str();
 }
 
 void panic(std::string_view message, std::source_location where) {

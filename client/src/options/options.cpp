@@ -5,13 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <cerrno>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 namespace velmora::client {
 namespace {
@@ -244,37 +241,6 @@ Options load_options(const std::filesystem::path& file) {
         return Options{};
     }
     return parse_options(buffer.str()).value_or(Options{});
-}
-
-bool save_options(const Options& options, const std::filesystem::path& file) {
-    const std::string text = options_json(options);
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return false;
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // The data must be on disk before the rename makes it the settings file.
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace velmora::client

@@ -33,8 +33,9 @@ inline constexpr std::string_view kOptionsFile = "options.json";
 [[nodiscard]] Options load_options(const std::filesystem::path& file = kOptionsFile);
 
 // Writes the settings file through a temporary file renamed over the old one, so that a crash
-// mid-save leaves either the old or the new settings. Returns false when the write failed (the
-// old file is then untouched); callers may ignore it.
+// mid-save leaves either the old or the new settings. A symbolic link is written through (it stays
+// a link) and a read-only file is left alone. Returns false when nothing was saved (a read-only
+// file, a looping link or a failed write; the old file is then untouched); callers may ignore it.
 bool save_options(const Options& options, const std::filesystem::path& file = kOptionsFile);
 
 } // namespace velmora::client

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace velmora::client::crashlog {
@@ -48,6 +50,21 @@ volatile std::uint64_t recursion_limit = UINT64_MAX;
     }
     return overflow_stack(depth + 1) + static_cast<std::uint64_t>(pad[0]);
 }
+
+[[gnu::noinline]] void write_through_null_in_named_function() {
+    // The pointer itself is volatile so that the compiler cannot see the write is undefined.
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
+// The part of the log from `header` on, or "" without it.
+std::string part_from(const std::string& text, std::string_view header) {
+    const auto at = text.find(header);
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+constexpr std::string_view kRawHeader = "===== BACKTRACE =====\n";
+constexpr std::string_view kReadableHeader = "===== READABLE BACKTRACE =====\n";
 
 TEST(CrashLogProcess, StartupRecordGoesIntoTheLog) {
     TempDir dir;
@@ -151,6 +168,7 @@ TEST(CrashLogProcess, FatalSignalsEndWith128PlusTheSignal) {
         EXPECT_EQ(r.exit_code, 128 + c.signal);
         EXPECT_THAT(log_text(dir.path()), StartsWith(c.notice));
         EXPECT_THAT(log_text(dir.path()), HasSubstr("===== BACKTRACE =====\n"));
+        EXPECT_THAT(log_text(dir.path()), HasSubstr(kReadableHeader));
         EXPECT_EQ(r.err, c.notice);
     }
     EXPECT_EQ(signal_notice(SIGFPE), "\n===== FATAL SIGNAL =====\n");
@@ -168,6 +186,27 @@ TEST(CrashLogProcess, InvalidMemoryAccessIsReported) {
     EXPECT_THAT(log_text(dir.path()), StartsWith("\n===== FATAL SIGNAL: SIGSEGV =====\n"));
 }
 
+TEST(CrashLogProcess, FatalSignalReportNamesTheFunctionAfterTheRawBacktrace) {
+    TempDir dir;
+    const ChildResult r = run_in_child([&] {
+        open_log(dir.path());
+        write_through_null_in_named_function();
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 139);
+    const std::string text = log_text(dir.path());
+    const auto raw = text.find(kRawHeader);
+    const auto readable = text.find(kReadableHeader);
+    ASSERT_NE(raw, std::string::npos) << text;
+    ASSERT_NE(readable, std::string::npos) << text;
+    EXPECT_LT(raw, readable); // the async-signal-safe part comes first
+    EXPECT_THAT(text.substr(raw, readable - raw), ::testing::ContainsRegex("\\[0x[0-9a-f]+\\]"));
+    const std::string readable_part = text.substr(readable);
+    EXPECT_THAT(readable_part, HasSubstr("write_through_null_in_named_function"));
+    EXPECT_THAT(readable_part, HasSubstr("crashlog_process_test.cpp"));
+    EXPECT_EQ(r.err, "\n===== FATAL SIGNAL: SIGSEGV =====\n");
+}
+
 TEST(CrashLogProcess, StackOverflowIsReported) {
     TempDir dir;
     const ChildResult r = run_in_child([&] {
@@ -177,6 +216,7 @@ TEST(CrashLogProcess, StackOverflowIsReported) {
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 139);
     EXPECT_THAT(log_text(dir.path()), StartsWith("\n===== FATAL SIGNAL: SIGSEGV =====\n"));
+    EXPECT_THAT(part_from(log_text(dir.path()), kReadableHeader), HasSubstr("overflow_stack"));
     EXPECT_EQ(r.err, "\n===== FATAL SIGNAL: SIGSEGV =====\n");
 }
 

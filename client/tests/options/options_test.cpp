@@ -6,6 +6,8 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmora::client {
 namespace {
@@ -174,6 +176,122 @@ TEST(OptionsFile, LeftoverOfAnInterruptedSaveDoesNotMatter) {
     const Options next = make(true, true, 75);
     ASSERT_TRUE(save_options(next, file));
     EXPECT_EQ(load_options(file), next);
+}
+
+namespace fs = std::filesystem;
+
+fs::perms permissions_of(const fs::path& file) {
+    return fs::symlink_status(file).permissions();
+}
+
+TEST(OptionsFile, ReadOnlyFileIsLeftAlone) {
+    TempDir dir;
+    const auto file = dir.path() / "options.json";
+    const Options old = make(true, false, 50, true, "kept");
+    ASSERT_TRUE(save_options(old, file));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    EXPECT_FALSE(save_options(make(false, true, 120), file));
+    EXPECT_EQ(load_options(file), old);
+    EXPECT_EQ(permissions_of(file), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(fs::exists(dir.path() / "options.json.tmp"));
+}
+
+TEST(OptionsFile, SaveKeepsTheFilesPermissions) {
+    TempDir dir;
+    const auto file = dir.path() / "options.json";
+    test::write_file(file, "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(save_options(make(true, true, 33), file));
+    EXPECT_EQ(load_options(file), make(true, true, 33));
+    EXPECT_EQ(permissions_of(file), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+struct LinkCase {
+    const char* label;
+    // Links made in order, each as (link name, where it points), inside the temporary folder;
+    // the first one is the settings file the save is given.
+    std::vector<std::pair<std::string, std::string>> links;
+    std::string target; // the regular file the chain ends at, inside the temporary folder
+};
+
+TEST(OptionsFile, SymbolicLinkIsWrittenThroughToItsTarget) {
+    const LinkCase cases[] = {
+        {"relative link", {{"options.json", "profile/settings.json"}}, "profile/settings.json"},
+        {"link into a sibling folder", {{"game/options.json", "../shared/opts.json"}}, "shared/opts.json"},
+        {"chain of two links",
+         {{"options.json", "middle.json"}, {"middle.json", "real/final.json"}},
+         "real/final.json"},
+        {"absolute link", {{"options.json", "@/abs/target.json"}}, "abs/target.json"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const Options old = make(false, false, 10, true, "old");
+        const fs::path target = dir.path() / c.target;
+        fs::create_directories(target.parent_path());
+        ASSERT_TRUE(save_options(old, target));
+        for (const auto& [name, points_to] : c.links) {
+            const fs::path link = dir.path() / name;
+            fs::create_directories(link.parent_path());
+            const std::string destination =
+                points_to.starts_with('@') ? (dir.path() / points_to.substr(2)).string() : points_to;
+            fs::create_symlink(destination, link);
+        }
+        const fs::path file = dir.path() / c.links.front().first;
+        const fs::path first_destination = fs::read_symlink(file);
+
+        const Options next = make(true, true, 144, false, "new");
+        ASSERT_TRUE(save_options(next, file));
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(fs::read_symlink(file), first_destination);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+        EXPECT_EQ(load_options(target), next);
+        EXPECT_EQ(load_options(file), next);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(file) += ".tmp")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(target) += ".tmp")));
+    }
+}
+
+TEST(OptionsFile, DanglingLinkGetsItsTargetCreated) {
+    TempDir dir;
+    const auto file = dir.path() / "options.json";
+    fs::create_symlink("not-yet.json", file);
+    ASSERT_TRUE(save_options(make(true, false, 75), file));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(load_options(dir.path() / "not-yet.json"), make(true, false, 75));
+}
+
+TEST(OptionsFile, LinkIntoAMissingFolderFailsAndStaysALink) {
+    TempDir dir;
+    const auto file = dir.path() / "options.json";
+    fs::create_symlink("gone/options.json", file);
+    EXPECT_FALSE(save_options(make(true, false, 75), file));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), "gone/options.json");
+    EXPECT_FALSE(fs::exists(dir.path() / "gone"));
+}
+
+TEST(OptionsFile, LoopingLinksFailWithoutHarm) {
+    const std::vector<std::pair<std::string, std::string>> loops[] = {
+        {{"options.json", "options.json"}},
+        {{"options.json", "other.json"}, {"other.json", "options.json"}},
+    };
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.size());
+        TempDir dir;
+        for (const auto& [name, points_to] : loop) {
+            fs::create_symlink(points_to, dir.path() / name);
+        }
+        EXPECT_FALSE(save_options(make(true, true, 5), dir.path() / "options.json"));
+        EXPECT_EQ(load_options(dir.path() / "options.json"), Options{});
+        std::size_t entries = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            ++entries;
+            EXPECT_TRUE(entry.is_symlink()) << entry.path();
+        }
+        EXPECT_EQ(entries, loop.size()); // no temporary file left behind
+    }
 }
 
 } // namespace
