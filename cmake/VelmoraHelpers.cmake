@@ -28,3 +28,18 @@ endfunction()
 # The temporary-folder helper every test suite shares (header only).
 add_library(velmora_temp_dir INTERFACE)
 target_include_directories(velmora_temp_dir INTERFACE ${PROJECT_SOURCE_DIR}/engine/tests/support)
+
+# Instrumentation of code that libFuzzer targets link (clang only; the fuzz preset).
+set(VELMORA_FUZZ_LIB_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
+
+# velmora_add_fuzzer(<name> SOURCES <files...> LIBS <libs...>): one libFuzzer target, written to
+# <build>/fuzzers/<name>, where scripts/fuzz.sh runs it.
+function(velmora_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${flags})
+  target_link_options(${name} PRIVATE ${flags})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+endfunction()

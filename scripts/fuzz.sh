@@ -9,12 +9,14 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 status=0
 shopt -s nullglob
-for src in shared/fuzz/*.cpp; do
+# Each layer's fuzz/ folder holds its targets (one per file) and their seed inputs (corpus/<target>).
+for src in shared/fuzz/*.cpp engine/fuzz/*.cpp client/fuzz/*.cpp; do
   name="$(basename "$src" .cpp)"
+  seeds="$(dirname "$src")/corpus/$name"
   corpus="$(mktemp -d)"
-  if [ -d "shared/fuzz/corpus/$name" ]; then cp -r "shared/fuzz/corpus/$name/." "$corpus/"; fi
+  if [ -d "$seeds" ]; then cp -r "$seeds/." "$corpus/"; fi
   echo "fuzz: $name for ${seconds}s"
-  if ! "build/fuzz/shared/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "build/fuzz/fuzzers/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=1 "$corpus" >"build/fuzz/$name.log" 2>&1; then
     echo "fuzz: $name FAILED"; tail -n 60 "build/fuzz/$name.log"; status=1
   else
