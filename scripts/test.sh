@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Sets up (installs missing packages, builds) and runs the whole test suite:
-# unit, headless, off-screen and end-to-end tests through CTest, then a bounded fuzz run.
+# unit, headless, off-screen and end-to-end tests through CTest, the unit suites again under
+# AddressSanitizer and UndefinedBehaviorSanitizer (debug preset), then a bounded fuzz run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" release
+# The sanitizer build needs only the unit suites that its test preset runs.
+cmake --preset debug
+cmake --build --preset debug --target shared_tests engine_ecs_tests engine_app_tests engine_platform_tests \
+  engine_scene_tests engine_asset_tests ui_core_tests ui_tests client_tests
 
 # Tests that open windows share one virtual X display.
 xvfb_pid=""
@@ -26,6 +31,10 @@ export VELMORA_VALIDATION=1
 
 status=0
 ctest --preset release || status=1
+
+# GPU and display tests stay in the release run: the preset leaves them out and no display is
+# offered, so the real executable's window tests skip.
+env -u DISPLAY ctest --preset debug || status=1
 
 "$root/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-30}" || status=1
 exit $status

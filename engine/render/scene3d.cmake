@@ -30,5 +30,5 @@ target_compile_definitions(scene3d_demo PRIVATE VELMORA_DEMO_FONT="${VELMORA_ASS
 # Under a display (the test script starts Xvfb) the demo must come up and write its screenshot.
 add_test(NAME Scene3dDemo.WritesAScreenshotUnderADisplay COMMAND scene3d_demo)
 set_tests_properties(Scene3dDemo.WritesAScreenshotUnderADisplay PROPERTIES
-  ENVIRONMENT "VELMORA_DEMO_SHOT=${CMAKE_CURRENT_BINARY_DIR}/scene3d_demo.png"
+  ENVIRONMENT "VELMORA_DEMO_SHOT=${CMAKE_CURRENT_BINARY_DIR}/scene3d_demo.png;${VELMORA_TEST_ENVIRONMENT}"
   SKIP_RETURN_CODE 77 LABELS render TIMEOUT 300)

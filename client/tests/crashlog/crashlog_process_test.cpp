@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <thread>
 
 namespace velmora::client::crashlog {
@@ -51,10 +52,13 @@ volatile std::uint64_t recursion_limit = UINT64_MAX;
     return overflow_stack(depth + 1) + static_cast<std::uint64_t>(pad[0]);
 }
 
-[[gnu::noinline]] void write_through_null_in_named_function() {
-    // The pointer itself is volatile so that the compiler cannot see the write is undefined.
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
+// Writes into a page without access rights: a real fault, and none that a sanitizer reports first.
+[[gnu::noinline]] void write_to_an_inaccessible_page() {
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) {
+        ::_exit(92);
+    }
+    *static_cast<volatile int*>(page) = 1;
 }
 
 // The part of the log from `header` on, or "" without it.
@@ -178,8 +182,7 @@ TEST(CrashLogProcess, InvalidMemoryAccessIsReported) {
     TempDir dir;
     const ChildResult r = run_in_child([&] {
         open_log(dir.path());
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        write_to_an_inaccessible_page();
     });
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 139);
@@ -190,7 +193,7 @@ TEST(CrashLogProcess, FatalSignalReportNamesTheFunctionAfterTheRawBacktrace) {
     TempDir dir;
     const ChildResult r = run_in_child([&] {
         open_log(dir.path());
-        write_through_null_in_named_function();
+        write_to_an_inaccessible_page();
     });
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 139);
@@ -202,7 +205,7 @@ TEST(CrashLogProcess, FatalSignalReportNamesTheFunctionAfterTheRawBacktrace) {
     EXPECT_LT(raw, readable); // the async-signal-safe part comes first
     EXPECT_THAT(text.substr(raw, readable - raw), ::testing::ContainsRegex("\\[0x[0-9a-f]+\\]"));
     const std::string readable_part = text.substr(readable);
-    EXPECT_THAT(readable_part, HasSubstr("write_through_null_in_named_function"));
+    EXPECT_THAT(readable_part, HasSubstr("write_to_an_inaccessible_page"));
     EXPECT_THAT(readable_part, HasSubstr("crashlog_process_test.cpp"));
     EXPECT_EQ(r.err, "\n===== FATAL SIGNAL: SIGSEGV =====\n");
 }
