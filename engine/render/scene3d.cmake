@@ -25,7 +25,7 @@ add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/../tests/render3d ${CMAKE_CURRENT_B
 # The demo program: a lit, shadowed, animated glTF scene with a render-target preview in the UI.
 # (velmora_ui and the test support library are defined later; targets resolve at generation.)
 add_executable(scene3d_demo ${CMAKE_CURRENT_SOURCE_DIR}/examples/scene3d_demo.cpp)
-target_link_libraries(scene3d_demo PRIVATE velmora_render3d velmora_ui velmora_test_support)
+target_link_libraries(scene3d_demo PRIVATE velmora_render3d velmora_ui velmora_test_support velmora_keep_drivers_loaded)
 target_compile_definitions(scene3d_demo PRIVATE VELMORA_DEMO_FONT="${VELMORA_ASSET_DIR}/fonts/DejaVuSans.ttf")
 # Under a display (the test script starts Xvfb) the demo must come up and write its screenshot.
 add_test(NAME Scene3dDemo.WritesAScreenshotUnderADisplay COMMAND scene3d_demo)
