@@ -178,18 +178,8 @@ TEST(CrashLogProcess, FatalSignalsEndWith128PlusTheSignal) {
     EXPECT_EQ(signal_notice(SIGFPE), "\n===== FATAL SIGNAL =====\n");
 }
 
-TEST(CrashLogProcess, InvalidMemoryAccessIsReported) {
-    TempDir dir;
-    const ChildResult r = run_in_child([&] {
-        open_log(dir.path());
-        write_to_an_inaccessible_page();
-    });
-    ASSERT_TRUE(r.exited);
-    EXPECT_EQ(r.exit_code, 139);
-    EXPECT_THAT(log_text(dir.path()), StartsWith("\n===== FATAL SIGNAL: SIGSEGV =====\n"));
-}
-
-TEST(CrashLogProcess, FatalSignalReportNamesTheFunctionAfterTheRawBacktrace) {
+// An invalid memory access: the notice, the raw backtrace, then a readable one naming the function.
+TEST(CrashLogProcess, InvalidMemoryAccessIsReportedWithARawThenAReadableBacktrace) {
     TempDir dir;
     const ChildResult r = run_in_child([&] {
         open_log(dir.path());
@@ -198,6 +188,7 @@ TEST(CrashLogProcess, FatalSignalReportNamesTheFunctionAfterTheRawBacktrace) {
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 139);
     const std::string text = log_text(dir.path());
+    EXPECT_THAT(text, StartsWith("\n===== FATAL SIGNAL: SIGSEGV =====\n"));
     const auto raw = text.find(kRawHeader);
     const auto readable = text.find(kReadableHeader);
     ASSERT_NE(raw, std::string::npos) << text;

@@ -1,11 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmora::proto::test {
+
+// `count` distinct keys whose hashes agree in the low 12 bits: they share one probe run in any map
+// index of up to 4,096 slots, as a hostile server would craft them.
+inline std::vector<std::string> colliding_keys(std::size_t count) {
+    std::vector<std::string> keys;
+    const auto target = std::hash<std::string_view>{}("seed") & 0xFFF;
+    for (std::uint64_t i = 0; keys.size() < count; ++i) {
+        std::string key = "k" + std::to_string(i);
+        if ((std::hash<std::string_view>{}(key)&0xFFF) == target) {
+            keys.push_back(std::move(key));
+        }
+    }
+    return keys;
+}
 
 // Bytes from hexadecimal text such as "0B 00 00 80 3F"; blanks are ignored.
 inline std::vector<std::uint8_t> hex(std::string_view text) {

@@ -102,14 +102,7 @@ TEST(TextMap, FailsWhereTheGeneralMapFails) {
 }
 
 TEST(TextMap, RefusesKeysCraftedToCollideAndTheEntryLimit) {
-    std::vector<std::string> keys;
-    const auto target = std::hash<std::string_view>{}("seed") & 0xFFF;
-    for (std::uint64_t i = 0; keys.size() < 300; ++i) {
-        std::string key = "k" + std::to_string(i);
-        if ((std::hash<std::string_view>{}(key)&0xFFF) == target) {
-            keys.push_back(std::move(key));
-        }
-    }
+    const std::vector<std::string> keys = test::colliding_keys(300);
     std::vector<std::uint8_t> bytes;
     Writer writer(bytes);
     writer.length(keys.size());

@@ -236,16 +236,7 @@ TEST(WireValues, ListsAndMapsAreCappedAtTheEntryLimit) {
 }
 
 TEST(WireValues, MapOfKeysCraftedToCollideIsRefused) {
-    // Keys whose hashes agree in the low 12 bits share one probe run in any index of up to 4,096 slots,
-    // which covers the index of a 300-entry map.
-    std::vector<std::string> keys;
-    const auto target = std::hash<std::string_view>{}("seed") & 0xFFF;
-    for (std::uint64_t i = 0; keys.size() < 300; ++i) {
-        std::string key = "k" + std::to_string(i);
-        if ((std::hash<std::string_view>{}(key)&0xFFF) == target) {
-            keys.push_back(std::move(key));
-        }
-    }
+    const std::vector<std::string> keys = test::colliding_keys(300);
     std::vector<std::uint8_t> bytes;
     Writer writer(bytes);
     writer.length(keys.size());
