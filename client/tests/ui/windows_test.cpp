@@ -32,11 +32,11 @@ TEST(WindowKinds, TitlesWidthsAndDefaultPlaces) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(ALL_WINDOW_KINDS[i], c.kind);
         EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(i));
-        const WindowSpec spec = window_spec(c.kind);
-        EXPECT_EQ(spec.title, c.title);
-        EXPECT_EQ(spec.width, c.width);
-        EXPECT_EQ(spec.left, c.left);
-        EXPECT_EQ(spec.top, c.top);
+        const WindowLayout layout = window_layout(c.kind);
+        EXPECT_EQ(layout.title, c.title);
+        EXPECT_EQ(layout.width, c.width);
+        EXPECT_EQ(layout.left, c.left);
+        EXPECT_EQ(layout.top, c.top);
     }
 }
 

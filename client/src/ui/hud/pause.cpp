@@ -11,7 +11,7 @@ namespace velmora::client {
 namespace {
 
 void spawn_panel_button(Commands& commands, Entity parent, const char* label, PwAction action) {
-    const Entity button = spawn_button(commands, parent, label, button_sizes::panel);
+    const Entity button = spawn_menu_button(commands, parent, label, button_sizes::panel);
     commands.entity(button).insert(action, BlocksClicks{});
 }
 

@@ -16,7 +16,7 @@ constexpr float TITLE_FONT = 14;
 
 } // namespace
 
-WindowSpec window_spec(WindowKind kind) {
+WindowLayout window_layout(WindowKind kind) {
     switch (kind) {
     case WindowKind::Inventory:
         return {"Inventory", 260, 60, 60};

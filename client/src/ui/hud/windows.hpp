@@ -29,14 +29,14 @@ inline constexpr std::array<WindowKind, 8> ALL_WINDOW_KINDS{
 
 // A kind's fixed title (the Vendor and Corpse windows show a name instead when they have one),
 // width and default place (left and top edge, logical pixels from the top-left of the game window).
-struct WindowSpec {
+struct WindowLayout {
     std::string_view title;
     float width = 0;
     float left = 0;
     float top = 0;
 };
 
-[[nodiscard]] WindowSpec window_spec(WindowKind kind);
+[[nodiscard]] WindowLayout window_layout(WindowKind kind);
 
 // On a window's root. `body` is the node the window's content goes into; it is null until the
 // builder's commands are applied, and readers skip windows whose body is null.

@@ -46,7 +46,7 @@ void setup_create_character(Commands commands) {
 
     const Entity row = commands.entity(root).spawn_child(Node{.column_gap = px(8)}).id();
     for (const std::string_view class_name : CLASS_NAMES) {
-        const Entity button = spawn_button(commands, row, std::string(class_name), button_sizes::choice);
+        const Entity button = spawn_menu_button(commands, row, std::string(class_name), button_sizes::choice);
         commands.entity(button).insert(ClassButton{std::string(class_name)});
     }
 

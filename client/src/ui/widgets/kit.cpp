@@ -26,7 +26,7 @@ void spawn_menu_title(Commands& commands, Entity parent, std::string text, float
                                         Text{std::move(text), font_size, colours::text});
 }
 
-Entity spawn_button(Commands& commands, Entity parent, std::string label, const ButtonSize& size) {
+Entity spawn_menu_button(Commands& commands, Entity parent, std::string label, const ButtonSize& size) {
     EntityCommands button = commands.entity(parent).spawn_child(
         Node{.justify_content = Justify::Center,
              .align_items = Align::Center,
@@ -37,13 +37,9 @@ Entity spawn_button(Commands& commands, Entity parent, std::string label, const 
     return button.id();
 }
 
-Entity spawn_menu_button(Commands& commands, Entity parent, std::string label) {
-    return spawn_button(commands, parent, std::move(label), button_sizes::menu);
-}
-
 Entity spawn_action_button(Commands& commands, Entity parent, std::string label, MenuAction action,
                            const ButtonSize& size) {
-    const Entity button = spawn_button(commands, parent, std::move(label), size);
+    const Entity button = spawn_menu_button(commands, parent, std::move(label), size);
     commands.entity(button).insert(MenuButton{}, action);
     return button;
 }

@@ -52,9 +52,8 @@ Entity spawn_menu_root(Commands& commands);
 void spawn_menu_title(Commands& commands, Entity parent, std::string text, float font_size = TITLE_FONT_SIZE);
 // A pressable node of `size` in the rest colour with its label centred; the caller adds what the
 // button means (a `MenuAction` with `MenuButton`, or a panel's own action).
-Entity spawn_button(Commands& commands, Entity parent, std::string label, const ButtonSize& size);
-// A 240 x 64 button with a centred label; the caller adds `MenuButton` and its `MenuAction`.
-Entity spawn_menu_button(Commands& commands, Entity parent, std::string label);
+Entity spawn_menu_button(Commands& commands, Entity parent, std::string label,
+                         const ButtonSize& size = button_sizes::menu);
 // A button that follows the pointer (`MenuButton`) and carries `action`.
 Entity spawn_action_button(Commands& commands, Entity parent, std::string label, MenuAction action,
                            const ButtonSize& size = button_sizes::menu);
