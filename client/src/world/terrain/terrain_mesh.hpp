@@ -26,7 +26,7 @@ struct TerrainChunk {
 
 // The mesh of the chunk's tiles of `kind` (paved tiles count as paths), with railings on bridge
 // edges that face water; nothing when the chunk has no such tile.
-[[nodiscard]] std::optional<Mesh> terrain_chunk_mesh(std::int32_t cx, std::int32_t cz, TileKind kind,
+[[nodiscard]] std::optional<Mesh> terrain_chunk_mesh(std::int32_t cx, std::int32_t cz, map::TileKind kind,
                                                      const TileSet& paved);
 
 // Appends an axis-aligned box (24 vertices, 36 indices, faces outward) to a mesh with 32-bit indices.
