@@ -1,15 +1,18 @@
 #pragma once
 
 #include "startup/frame_sets.hpp"
+#include "world/entities/entity_systems.hpp"
 
 #include <velmora/app/app.hpp>
 
 namespace velmora::client {
 
-// The 3D world of the Game state. Registers nothing yet: the systems come with this part of the client,
-// each in `FrameSet::World`.
+// The 3D world of the Game state; its systems run in `FrameSet::World`.
 struct WorldPlugin {
-    void build(App& app) const { configure_frame_sets(app); }
+    void build(App& app) const {
+        configure_frame_sets(app);
+        add_entity_systems(app);
+    }
 };
 
 } // namespace velmora::client

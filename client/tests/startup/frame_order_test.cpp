@@ -60,6 +60,11 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "update_create_character",
                                                             "update_settings",
                                                             "update_settings_labels",
+                                                            // world
+                                                            "sync_entities",
+                                                            "lerp_to_target",
+                                                            "corpse_tumble_system",
+                                                            "corpse_ground_system",
                                                             // developer tools
                                                             "auto_login_system",
                                                             "profile_dump",
