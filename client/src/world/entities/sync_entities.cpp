@@ -6,6 +6,7 @@
 #include "world/entities/corpse_components.hpp"
 #include "world/entities/entity_pose.hpp"
 #include "world/entities/gear_attach.hpp"
+#include "world/entities/mirror_index.hpp"
 #include "world/entities/moving_rule.hpp"
 #include "world/game_entity.hpp"
 
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace velmora::client {
@@ -26,17 +26,6 @@ namespace {
 // A body this close to a monster that vanished in the same frame is that monster falling.
 constexpr float TUMBLE_RANGE_SQ = 9.0f;
 constexpr float CORPSE_SCALE = 0.9f;
-
-// The parts of a mirrored entity that mirroring reads or writes.
-struct Mirrored {
-    Entity entity;
-    RenderTarget* target = nullptr;
-    YawTarget* yaw = nullptr;
-    const Transform* transform = nullptr;
-    Moving* moving = nullptr;
-    Seated* seated = nullptr;
-    const HouseLook* house = nullptr;
-};
 
 // What a new living entity looks like: its model and, for animated ones, its clips.
 struct Look {
@@ -78,69 +67,78 @@ bool finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// One frame of mirroring: the index of the existing entities, the identities of this snapshot's
-// objects and the deferred changes.
+// One frame of mirroring: the index of the existing entities, which of them this snapshot still
+// holds, and the deferred changes.
 class MirrorFrame {
   public:
     MirrorFrame(const WorldAssets& assets, std::string own_key, float dt, Commands& commands,
-                NonFiniteReports& reports)
-        : assets_(assets), own_key_(std::move(own_key)), dt_(dt), commands_(commands), reports_(reports) {}
+                FrameIndex<MirroredEntity>& index, NonFiniteReports& reports)
+        : assets_(assets), own_key_(std::move(own_key)), dt_(dt), commands_(commands), index_(index),
+          reports_(reports) {}
 
     void index(const MirroredEntities& entities, std::size_t expected) {
-        index_.reserve(expected);
-        seen_.reserve(expected);
+        index_.reset(expected);
         entities.each([&](Entity e, const EntityId& id, RenderTarget& target, YawTarget& yaw,
                           const Transform& transform, Moving* moving, Seated* seated,
                           const HouseLook* house) {
-            index_.emplace(id, Mirrored{e, &target, &yaw, &transform, moving, seated, house});
+            index_.insert(key_of(id), MirroredEntity{e, &target, &yaw, &transform, moving, seated, house});
         });
     }
 
     void characters(const proto::WorldSnapshot& snapshot) {
         for (const auto& [key, character] : snapshot.characters) {
-            living(EntityId::character(key), character.pos, character.yaw, character.seated, [&] {
-                ClassAssets body = pick_class_assets(assets_, character.class_name);
-                return Look{std::move(body.scene), class_clips(body.clips)};
-            });
+            living(
+                text_key(EntityIdKind::Character, key), character.pos, character.yaw, character.seated,
+                [&] { return EntityId::character(key); },
+                [&] {
+                    ClassAssets body = pick_class_assets(assets_, character.class_name);
+                    return Look{std::move(body.scene), class_clips(body.clips)};
+                });
         }
     }
 
     void mobs(const proto::WorldSnapshot& snapshot) {
         for (const auto& [number, mob] : snapshot.mobs) {
-            living(EntityId::mob(number), mob.pos, mob.yaw, std::nullopt, [&] {
-                return Look{pick_kind_asset(assets_, mob.kind),
-                            mob_clips(pick_kind_clips(assets_, mob.kind))};
-            });
+            living(
+                number_key(EntityIdKind::Mob, number), mob.pos, mob.yaw, std::nullopt,
+                [&] { return EntityId::mob(number); },
+                [&] {
+                    return Look{pick_kind_asset(assets_, mob.kind),
+                                mob_clips(pick_kind_clips(assets_, mob.kind))};
+                });
         }
     }
 
     void npcs(const proto::WorldSnapshot& snapshot) {
         for (const auto& [npc_id, npc] : snapshot.npcs) {
-            living(EntityId::npc(npc_id), npc.pos, npc.yaw, std::nullopt, [&] {
-                return Look{pick_npc_scene(assets_, npc_id), std::nullopt};
-            });
+            living(
+                text_key(EntityIdKind::Npc, npc_id), npc.pos, npc.yaw, std::nullopt,
+                [&] { return EntityId::npc(npc_id); },
+                [&] {
+                    return Look{pick_npc_scene(assets_, npc_id), std::nullopt};
+                });
         }
     }
 
-    // Bodies are placed once. Every monster of the snapshot must be in `seen_` by now, so that
+    // Bodies are placed once. Every monster of the snapshot must be marked seen by now, so that
     // the monsters that have just vanished can be told apart.
     void corpses(const proto::WorldSnapshot& snapshot) {
         for (const auto& [number, corpse] : snapshot.corpses) {
-            EntityId id = EntityId::corpse(number);
-            if (index_.contains(id)) {
-                seen_.insert(std::move(id));
+            if (MirroredEntity* existing = index_.find(number_key(EntityIdKind::Corpse, number))) {
+                existing->seen = true;
                 continue;
             }
-            const std::optional<glm::vec3> target = ground_target(id, corpse.pos);
-            seen_.insert(id);
+            const std::optional<glm::vec3> target =
+                ground_target(corpse.pos, [&] { return EntityId::corpse(number); });
             if (!target) {
                 continue;
             }
             const float yaw = corpse_yaw(number);
             const bool falls = monster_vanished_near(*target);
             const glm::quat rotation = falls ? yaw_rotation(yaw) : corpse_lying_rotation(yaw);
-            auto entity = spawn_root(std::move(id), *target, yaw, pick_kind_asset(assets_, corpse.kind),
-                                     Transform{*target, rotation, glm::vec3(CORPSE_SCALE)});
+            auto entity =
+                spawn_root(EntityId::corpse(number), *target, yaw, pick_kind_asset(assets_, corpse.kind),
+                           Transform{*target, rotation, glm::vec3(CORPSE_SCALE)});
             entity.insert(CorpseGround{target->y});
             if (falls) {
                 entity.insert(CorpseTumble{});
@@ -151,66 +149,66 @@ class MirrorFrame {
     // Buildings are placed once; a different building at the same tile replaces the old one. Of
     // two buildings listed at one tile the first counts.
     void houses(const proto::WorldSnapshot& snapshot) {
+        TileSet listed;
         for (const proto::HouseSnapshot& house : snapshot.houses) {
-            EntityId id = EntityId::house(TilePos{house.tx, house.ty});
-            if (!seen_.insert(id).second) {
+            const TilePos tile{house.tx, house.ty};
+            if (!listed.insert(tile).second) {
                 continue;
             }
             const HouseLook look{house.kind, house.facing};
-            if (const auto it = index_.find(id); it != index_.end()) {
-                if (it->second.house != nullptr && *it->second.house == look) {
+            if (MirroredEntity* existing = index_.find(tile_key(EntityIdKind::House, tile))) {
+                existing->seen = true;
+                if (existing->house != nullptr && *existing->house == look) {
                     continue;
                 }
-                commands_.entity(it->second.entity).despawn();
+                commands_.entity(existing->entity).despawn();
             }
             const HousePlacement place = house_placement(house);
             const glm::vec3 target{place.centre_x, map::height_at(place.centre_x, place.centre_z),
                                    place.centre_z};
-            spawn_root(std::move(id), target, place.heading, pick_house_scene(assets_, house.kind),
+            spawn_root(EntityId::house(tile), target, place.heading, pick_house_scene(assets_, house.kind),
                        Transform{target, yaw_rotation(place.heading), glm::vec3(1.0f)})
                 .insert(look);
         }
     }
 
-    void despawn_missing(const MirroredEntities& entities) {
-        entities.each([&](Entity e, const EntityId& id, RenderTarget&, YawTarget&, const Transform&, Moving*,
-                          Seated*, const HouseLook*) {
-            if (!seen_.contains(id)) {
-                commands_.entity(e).despawn();
+    void despawn_missing(const proto::WorldSnapshot& snapshot) {
+        index_.for_each([&](const IdKey&, const MirroredEntity& m) {
+            if (!m.seen) {
+                commands_.entity(m.entity).despawn();
             }
         });
         // Forget the reports of objects that have gone, so a returning one is reported again.
-        std::erase_if(reports_.reported, [&](const EntityId& id) { return !seen_.contains(id); });
+        std::erase_if(reports_.reported, [&](const EntityId& id) { return !listed_in(snapshot, id); });
     }
 
   private:
     // A character, monster or NPC: updated in place when it has an entity, else spawned with the
-    // look that `make_look` gives.
-    template <class MakeLook>
-    void living(EntityId id, const proto::GroundPos& pos, float yaw, std::optional<bool> seated,
-                MakeLook&& make_look) {
-        const std::optional<glm::vec3> target = ground_target(id, pos);
+    // identity that `make_id` gives and the look that `make_look` gives.
+    template <class MakeId, class MakeLook>
+    void living(const IdKey& key, const proto::GroundPos& pos, float yaw, std::optional<bool> seated,
+                MakeId&& make_id, MakeLook&& make_look) {
+        const std::optional<glm::vec3> target = ground_target(pos, make_id);
         std::optional<float> heading;
         if (std::isfinite(yaw)) {
             heading = yaw;
         } else {
-            report(id, "heading");
+            report(make_id(), "heading");
         }
-        if (const auto it = index_.find(id); it != index_.end()) {
-            update_living(it->second, target, heading, seated);
-            seen_.insert(std::move(id));
+        if (MirroredEntity* existing = index_.find(key)) {
+            existing->seen = true;
+            update_living(*existing, target, heading, seated);
             return;
         }
-        seen_.insert(id);
         // Nowhere to put it yet: it is spawned once the server sends a usable position.
         if (!target) {
             return;
         }
-        spawn_living(std::move(id), *target, heading.value_or(0.0f), seated, make_look());
+        spawn_living(make_id(), *target, heading.value_or(0.0f), seated, make_look());
     }
 
-    void update_living(const Mirrored& m, const std::optional<glm::vec3>& target, std::optional<float> yaw,
-                       std::optional<bool> seated) {
+    void update_living(const MirroredEntity& m, const std::optional<glm::vec3>& target,
+                       std::optional<float> yaw, std::optional<bool> seated) {
         const glm::vec3 next = target.value_or(m.target->position);
         if (m.moving != nullptr) {
             update_moving(*m.moving, glm::distance2(next, m.target->position),
@@ -253,30 +251,48 @@ class MirrorFrame {
     }
 
     // The place on the ground of a server position; none (and reported) when it is not finite.
-    std::optional<glm::vec3> ground_target(const EntityId& id, const proto::GroundPos& pos) {
+    template <class MakeId>
+    std::optional<glm::vec3> ground_target(const proto::GroundPos& pos, MakeId&& make_id) {
         const glm::vec3 target{pos.x, map::height_at(pos.x, pos.z), pos.z};
         if (!finite(target)) {
-            report(id, "position");
+            report(make_id(), "position");
             return std::nullopt;
         }
         return target;
     }
 
-    void report(const EntityId& id, const char* what) {
-        if (reports_.reported.insert(id).second) {
-            log::logger("client::world")
-                ->warn("ignoring a non-finite {} from the server for {}", what, describe(id));
+    void report(EntityId id, const char* what) {
+        const std::string name = describe(id);
+        if (reports_.reported.insert(std::move(id)).second) {
+            log::logger("client::world")->warn("ignoring a non-finite {} from the server for {}", what, name);
+        }
+    }
+
+    static bool listed_in(const proto::WorldSnapshot& snapshot, const EntityId& id) {
+        const auto* text = std::get_if<std::string>(&id.payload);
+        const auto* number = std::get_if<std::uint32_t>(&id.payload);
+        switch (id.kind) {
+        case EntityIdKind::Character:
+            return text != nullptr && snapshot.characters.contains(*text);
+        case EntityIdKind::Npc:
+            return text != nullptr && snapshot.npcs.contains(*text);
+        case EntityIdKind::Mob:
+            return number != nullptr && snapshot.mobs.contains(*number);
+        case EntityIdKind::Corpse:
+            return number != nullptr && snapshot.corpses.contains(*number);
+        default:
+            return false;
         }
     }
 
     bool monster_vanished_near(const glm::vec3& place) {
         if (!vanished_) {
             vanished_.emplace();
-            for (const auto& [id, m] : index_) {
-                if (id.kind == EntityIdKind::Mob && !seen_.contains(id)) {
+            index_.for_each([&](const IdKey& key, const MirroredEntity& m) {
+                if (key.kind == EntityIdKind::Mob && !m.seen) {
                     vanished_->push_back(m.target->position);
                 }
-            }
+            });
         }
         for (const glm::vec3& last : *vanished_) {
             if (glm::distance2(last, place) < TUMBLE_RANGE_SQ) {
@@ -290,9 +306,8 @@ class MirrorFrame {
     std::string own_key_;
     float dt_;
     Commands& commands_;
+    FrameIndex<MirroredEntity>& index_;
     NonFiniteReports& reports_;
-    std::unordered_map<EntityId, Mirrored, EntityIdHash> index_;
-    std::unordered_set<EntityId, EntityIdHash> seen_;
     // The last targets of the monsters that left the snapshot this frame; found on first need.
     std::optional<std::vector<glm::vec3>> vanished_;
 };
@@ -300,13 +315,13 @@ class MirrorFrame {
 } // namespace
 
 void sync_entities(Opt<Res<WorldAssets>> assets, Res<WorldState> world, Res<Session> session, Res<Time> time,
-                   MirroredEntities entities, Commands commands, Local<NonFiniteReports> reports) {
+                   MirroredEntities entities, Commands commands, Local<MirrorScratch> scratch) {
     if (!assets || !world->received) {
         return;
     }
     const proto::WorldSnapshot& snapshot = world->snapshot;
     MirrorFrame frame(**assets, character_key(*session), static_cast<float>(time->delta_seconds), commands,
-                      *reports);
+                      scratch->index, scratch->reports);
     frame.index(entities, snapshot.characters.size() + snapshot.mobs.size() + snapshot.npcs.size() +
                               snapshot.corpses.size() + snapshot.houses.size());
     frame.characters(snapshot);
@@ -314,7 +329,7 @@ void sync_entities(Opt<Res<WorldAssets>> assets, Res<WorldState> world, Res<Sess
     frame.npcs(snapshot);
     frame.corpses(snapshot);
     frame.houses(snapshot);
-    frame.despawn_missing(entities);
+    frame.despawn_missing(snapshot);
 }
 
 } // namespace velmora::client
