@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <set>
+#include <utility>
 
 namespace velmora::client {
 namespace {
@@ -208,6 +210,31 @@ TEST(TerrainChunkMesh, PavedTilesAreDrawnOnlyAsPath) {
         EXPECT_FALSE(quad_of(*after, c.x, c.z));
         EXPECT_LT(after->positions.size(), before->positions.size() - 4);
     }
+}
+
+} // namespace
+} // namespace velmora::client
+
+namespace velmora::client {
+namespace {
+
+// Chunks far off the map hold only open water; their tile numbers do not fit 32 bits.
+TEST(TerrainChunkMesh, ChunksAtTheEndsOfTheNumberRangeHoldOnlyWater) {
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+    for (const auto& [cx, cz] : {std::pair{hi, hi}, std::pair{lo, lo}, std::pair{hi, lo}, std::pair{-1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "chunk " << cx << "," << cz);
+        const auto water = terrain_chunk_mesh(cx, cz, TileKind::Water, TileSet{{lo, lo}, {hi, hi}});
+        ASSERT_TRUE(water);
+        EXPECT_EQ(water->positions.size(), 4u * 64 * 64);
+        EXPECT_EQ(water->positions[0].y, map::kOffMapHeight);
+        EXPECT_FALSE(terrain_chunk_mesh(cx, cz, TileKind::Grass, {}));
+        EXPECT_FALSE(terrain_chunk_mesh(cx, cz, TileKind::Path, TileSet{{lo, lo}, {hi, hi}}));
+    }
+    // The chunk that starts at the lowest 32-bit tile draws a paved tile there.
+    const auto paved = terrain_chunk_mesh(lo / 64, lo / 64, TileKind::Path, TileSet{{lo, lo}});
+    ASSERT_TRUE(paved);
+    EXPECT_EQ(paved->positions.size(), 4u);
 }
 
 } // namespace
