@@ -1,12 +1,19 @@
 #include "world/terrain/map_reads.hpp"
 #include "world/terrain/water.hpp"
 
+#include <cstddef>
 #include <vector>
 
 namespace velmora::client {
 namespace {
 
 constexpr float kUvPerUnit = 0.14285715f; // one texture repeat every 7 units
+constexpr std::int32_t kColumns = (map::kMapWidth + 2 * SEA_MARGIN) / WATER_CELL;
+constexpr std::int32_t kRows = (map::kMapHeight + 2 * SEA_MARGIN) / WATER_CELL;
+
+struct Cell {
+    std::int32_t x, z;
+};
 
 // True when any of the cell's nine vertex heights (off the map: the sea bed's depth) lies below
 // WATER_WET_BELOW; entirely dry cells would only hide under the ground.
@@ -38,14 +45,24 @@ void push_cell(Mesh& mesh, std::vector<std::uint32_t>& indices, std::int32_t x, 
 
 Mesh water_mesh() {
     const MapReads map;
-    Mesh mesh;
-    std::vector<std::uint32_t> indices;
+    // First which cells are wet, so that the mesh's lists are allocated once.
+    std::vector<Cell> wet;
+    wet.reserve(static_cast<std::size_t>(kColumns) * kRows);
     for (std::int32_t z = -SEA_MARGIN; z < map::kMapHeight + SEA_MARGIN; z += WATER_CELL) {
         for (std::int32_t x = -SEA_MARGIN; x < map::kMapWidth + SEA_MARGIN; x += WATER_CELL) {
             if (cell_is_wet(map, x, z)) {
-                push_cell(mesh, indices, x, z);
+                wet.push_back({x, z});
             }
         }
+    }
+    Mesh mesh;
+    mesh.positions.reserve(wet.size() * 4);
+    mesh.normals.reserve(wet.size() * 4);
+    mesh.uvs.reserve(wet.size() * 4);
+    std::vector<std::uint32_t> indices;
+    indices.reserve(wet.size() * 6);
+    for (const Cell& cell : wet) {
+        push_cell(mesh, indices, cell.x, cell.z);
     }
     mesh.indices = std::move(indices);
     return mesh;
