@@ -50,6 +50,16 @@ int GltfBuilder::indices_u16(const std::vector<std::uint16_t>& values) {
     return static_cast<int>(model_.accessors.size() - 1);
 }
 
+int GltfBuilder::indices_u32(const std::vector<std::uint32_t>& values) {
+    tinygltf::Accessor a;
+    a.bufferView = add_view(values.data(), values.size() * sizeof(std::uint32_t));
+    a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+    a.type = TINYGLTF_TYPE_SCALAR;
+    a.count = values.size();
+    model_.accessors.push_back(a);
+    return static_cast<int>(model_.accessors.size() - 1);
+}
+
 int GltfBuilder::colors_u8(const std::vector<std::uint8_t>& rgba) {
     tinygltf::Accessor a;
     a.bufferView = add_view(rgba.data(), rgba.size());

@@ -19,6 +19,7 @@ class GltfBuilder {
     // Accessors over data appended to the one buffer; return the accessor index.
     int floats(const std::vector<float>& values, int type); // TINYGLTF_TYPE_*
     int indices_u16(const std::vector<std::uint16_t>& values);
+    int indices_u32(const std::vector<std::uint32_t>& values);
     int colors_u8(const std::vector<std::uint8_t>& rgba);
 
     int node(const std::string& name, std::array<double, 3> translation = {0, 0, 0},

@@ -9,21 +9,6 @@
 namespace velmora::render::scene3d {
 namespace {
 
-StandardMaterial from_gltf(const GltfMaterial& m) {
-    StandardMaterial s;
-    s.base_color = m.base_color;
-    s.metallic = m.metallic;
-    s.perceptual_roughness = m.roughness;
-    s.emissive = m.emissive;
-    s.alpha_mode = m.alpha_mode == GltfAlphaMode::Blend  ? AlphaMode::Blend
-                   : m.alpha_mode == GltfAlphaMode::Mask ? AlphaMode::Mask
-                                                         : AlphaMode::Opaque;
-    s.alpha_cutoff = m.alpha_cutoff;
-    s.unlit = m.unlit;
-    s.cull = m.double_sided ? CullMode::None : CullMode::Back;
-    return s;
-}
-
 // A custom material can be drawn once its shader and all its textures are loaded and it stays
 // within the uniform and texture limits.
 bool custom_material_ready(const CustomMaterial& material) {
@@ -211,7 +196,7 @@ void extract_gltf_draws(const World& world, const glm::vec3& eye, ExtractedView&
         } else {
             // Without a material of its own the primitive uses the one in its file (untextured).
             if (prim.material && *prim.material < ref.document->materials.size()) {
-                from_file = from_gltf(ref.document->materials[*prim.material]);
+                from_file = standard_material_from_gltf(ref.document->materials[*prim.material]);
             }
             standard = &from_file;
         }

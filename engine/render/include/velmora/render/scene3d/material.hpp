@@ -1,5 +1,6 @@
 #pragma once
 
+#include <velmora/asset/gltf.hpp>
 #include <velmora/asset/handle.hpp>
 #include <velmora/asset/image.hpp>
 #include <velmora/asset/shader.hpp>
@@ -34,6 +35,9 @@ struct StandardMaterial {
     bool unlit = false;
     CullMode cull = CullMode::Back;
 };
+
+// The standard material that draws a glTF file's material: its factors, alpha mode and sidedness.
+[[nodiscard]] StandardMaterial standard_material_from_gltf(const GltfMaterial& material);
 
 struct MeshMaterial3d {
     Handle<StandardMaterial> material;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "proto/records.hpp"
+#include "world/terrain/tile.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <unordered_set>
+
+namespace velmora::client {
+
+struct TilePosHash {
+    [[nodiscard]] std::size_t operator()(const TilePos& tile) const noexcept {
+        const auto x = static_cast<std::uint32_t>(tile.x);
+        const auto z = static_cast<std::uint32_t>(tile.z);
+        return std::hash<std::uint64_t>{}((std::uint64_t{x} << 32) | z);
+    }
+};
+
+using TileHashSet = std::unordered_set<TilePos, TilePosHash>;
+
+// Houses come from the server, so their corners may lie anywhere in the 32-bit range. Their areas
+// are computed in 64 bits and clipped to a window around the map before any tile is visited: a
+// scan never visits more tiles than the window holds, and every tile it yields fits a TilePos.
+
+// Every tile of every house's footprint grown by one tile on each side (props are left out there).
+// Tiles just off the map are kept; tiles more than one tile off the map are dropped (nothing
+// stands there).
+[[nodiscard]] TileHashSet house_area_tiles(std::span<const proto::HouseSnapshot> houses);
+
+// The tiles of those areas that are drawn as paths: every one whose ground is not water. Tiles off
+// the map count as water, so none of them is paved.
+[[nodiscard]] TileSet house_path_tiles(std::span<const proto::HouseSnapshot> houses);
+
+} // namespace velmora::client
