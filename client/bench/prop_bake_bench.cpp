@@ -6,6 +6,7 @@
 
 #include "map/map_queries.hpp"
 
+#include <velmora/app/log.hpp>
 #include <velmora/asset/loaders.hpp>
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,7 @@ Handle<GltfDocument> real_model(const char* name) {
 // An app running only merge_props, with the real models loaded.
 struct PropBench {
     PropBench() {
+        log::logger("client::world")->set_level(spdlog::level::warn); // one line per bake otherwise
         WorldAssets assets;
         assets.tree_gltf = real_model("tree.glb");
         assets.rock_gltf = real_model("rock.glb");
@@ -43,7 +45,7 @@ struct PropBench {
             .init_resource<Assets<StandardMaterial>>()
             .add_systems(Update, VELMORA_SYSTEM(merge_props));
     }
-    [[nodiscard]] bool ready() const {
+    [[nodiscard]] bool ready() {
         const auto* assets = app.world().resource<WorldAssets>();
         return assets->tree_gltf.is_loaded() && assets->rock_gltf.is_loaded();
     }

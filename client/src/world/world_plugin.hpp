@@ -2,6 +2,7 @@
 
 #include "startup/frame_sets.hpp"
 #include "world/entities/entity_systems.hpp"
+#include "world/terrain/prop_systems.hpp"
 
 #include <velmora/app/app.hpp>
 
@@ -12,6 +13,7 @@ struct WorldPlugin {
     void build(App& app) const {
         configure_frame_sets(app);
         add_entity_systems(app);
+        add_prop_systems(app);
     }
 };
 

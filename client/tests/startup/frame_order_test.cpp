@@ -65,6 +65,8 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "lerp_to_target",
                                                             "corpse_tumble_system",
                                                             "corpse_ground_system",
+                                                            "rebake_house_paths",
+                                                            "merge_props",
                                                             // developer tools
                                                             "auto_login_system",
                                                             "profile_dump",

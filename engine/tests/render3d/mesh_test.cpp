@@ -1,3 +1,4 @@
+#include <velmora/render/scene3d/material.hpp>
 #include <velmora/render/scene3d/mesh.hpp>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,41 @@ TEST(MeshShapes, CuboidFacesWindCounterClockwiseSeenFromOutside) {
         const glm::vec3 n = glm::cross(b - a, c - a);
         EXPECT_GT(glm::dot(n, box.normals[idx[t]]), 0.0f) << "triangle " << t / 3;
         EXPECT_GT(glm::dot(a, box.normals[idx[t]]), 0.0f); // the normal points away from the centre
+    }
+}
+
+// Code that merges a file's meshes itself draws them with the same material the renderer gives
+// a file's primitive.
+TEST(MaterialFromGltf, CopiesFactorsAlphaAndSidedness) {
+    GltfMaterial m;
+    m.base_color = {0.2f, 0.4f, 0.6f, 0.5f};
+    m.metallic = 0.25f;
+    m.roughness = 0.75f;
+    m.emissive = {1, 2, 3};
+    m.alpha_cutoff = 0.3f;
+    m.unlit = true;
+    struct Case {
+        GltfAlphaMode alpha;
+        bool double_sided;
+        AlphaMode want_alpha;
+        CullMode want_cull;
+    };
+    const Case cases[] = {{GltfAlphaMode::Opaque, false, AlphaMode::Opaque, CullMode::Back},
+                          {GltfAlphaMode::Mask, true, AlphaMode::Mask, CullMode::None},
+                          {GltfAlphaMode::Blend, false, AlphaMode::Blend, CullMode::Back}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alpha));
+        m.alpha_mode = c.alpha;
+        m.double_sided = c.double_sided;
+        const StandardMaterial s = standard_material_from_gltf(m);
+        EXPECT_EQ(s.base_color, m.base_color);
+        EXPECT_EQ(s.metallic, 0.25f);
+        EXPECT_EQ(s.perceptual_roughness, 0.75f);
+        EXPECT_EQ(s.emissive, glm::vec3(1, 2, 3));
+        EXPECT_EQ(s.alpha_cutoff, 0.3f);
+        EXPECT_TRUE(s.unlit);
+        EXPECT_EQ(s.alpha_mode, c.want_alpha);
+        EXPECT_EQ(s.cull, c.want_cull);
     }
 }
 
