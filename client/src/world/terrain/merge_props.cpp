@@ -50,7 +50,7 @@ Handle<StandardMaterial> material_for(const ModelMaterial& key, Assets<StandardM
     return made;
 }
 
-const auto& log_terrain() {
+const auto& world_log() {
     static const auto logger = log::logger("client::world");
     return logger;
 }
@@ -62,7 +62,7 @@ bool models_ready(const WorldAssets& assets, PropBake& bake) {
     }
     if ((assets.tree_gltf.is_failed() || assets.rock_gltf.is_failed()) && !bake.load_failure_logged) {
         bake.load_failure_logged = true;
-        log_terrain()->warn("trees and boulders are not drawn: a prop model failed to load");
+        world_log()->warn("trees and boulders are not drawn: a prop model failed to load");
     }
     return false;
 }
@@ -98,7 +98,7 @@ void full_bake(Commands& commands, const BakeInputs& in, PropBake& bake, Assets<
                 retry.frames_left = std::min(1u << std::min(retry.failures - 1, 16u), PROP_RETRY_MAX_FRAMES);
                 if (!retry.logged) {
                     retry.logged = true;
-                    log_terrain()->warn("trees and boulders wait for a model part that is missing; retrying");
+                    world_log()->warn("trees and boulders wait for a model part that is missing; retrying");
                 }
                 return;
             }
@@ -114,7 +114,7 @@ void full_bake(Commands& commands, const BakeInputs& in, PropBake& bake, Assets<
     for (auto& [at, chunk] : chunks) {
         spawn_prop_chunk(commands, meshes, materials, bake, at.cx, at.cz, std::move(chunk.buckets));
     }
-    log_terrain()->info("trees and boulders baked into {} prop chunks", chunks.size());
+    world_log()->info("trees and boulders baked into {} prop chunks", chunks.size());
     bake.baked = true;
     bake.retry = {};
     bake.depleted = in.depleted;
