@@ -15,6 +15,7 @@
 #include <velmora/asset/asset_plugin.hpp>
 #include <velmora/platform/platform_plugin.hpp>
 #include <velmora/render/render_plugin.hpp>
+#include <velmora/render/scene3d/render3d_plugin.hpp>
 #include <velmora/scene/scene_plugin.hpp>
 #include <velmora/ui/ui_plugin.hpp>
 
@@ -33,7 +34,7 @@ void add_default_plugins(App& app, const WindowSettings& settings, const std::fi
         settings.borderless_fullscreen ? WindowMode::BorderlessFullscreen : WindowMode::Windowed;
     platform.window.vsync = settings.vsync;
     app.add_plugins(std::move(platform), AssetPlugin{asset_dir}, ScenePlugin{}, RenderPlugin{},
-                    ui::UiPlugin{ui_font_settings(asset_dir)});
+                    Render3dPlugin{}, ui::UiPlugin{ui_font_settings(asset_dir)});
 }
 
 ui::UiSettings ui_font_settings(const std::filesystem::path& asset_dir) {

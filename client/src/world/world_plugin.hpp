@@ -1,20 +1,14 @@
 #pragma once
 
-#include "startup/frame_sets.hpp"
-#include "world/entities/entity_systems.hpp"
-#include "world/terrain/prop_systems.hpp"
-
 #include <velmora/app/app.hpp>
 
 namespace velmora::client {
 
-// The 3D world of the Game state; its systems run in `FrameSet::World`.
+// The 3D world: its resources, the assets loaded at start-up, the static scene built on every
+// entry into the Game state and the teardown on every exit. Per-frame world systems join
+// `FrameSet::World` through their own modules' registration calls.
 struct WorldPlugin {
-    void build(App& app) const {
-        configure_frame_sets(app);
-        add_entity_systems(app);
-        add_prop_systems(app);
-    }
+    void build(App& app) const;
 };
 
 } // namespace velmora::client

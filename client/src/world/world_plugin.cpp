@@ -1,0 +1,26 @@
+#include "world/world_plugin.hpp"
+
+#include "startup/frame_sets.hpp"
+#include "state/state.hpp"
+#include "world/assets/init_world_assets.hpp"
+#include "world/camera_zoom.hpp"
+#include "world/chest.hpp"
+#include "world/entities/entity_systems.hpp"
+#include "world/entities/entity_systems.hpp"
+#include "world/game_setup.hpp"
+#include "world/terrain/prop_systems.hpp"
+
+namespace velmora::client {
+
+void WorldPlugin::build(App& app) const {
+    configure_frame_sets(app);
+    app.init_resource<CameraZoom>().init_resource<SelectedHouse>().init_resource<AmbientBeforeGame>();
+    app.add_systems(Startup, VELMORA_SYSTEM(init_world_assets));
+    app.add_systems(OnEnter(AppState::Game), VELMORA_SYSTEM(setup_game), VELMORA_SYSTEM(spawn_chest));
+    app.add_systems(OnExit(AppState::Game), VELMORA_SYSTEM(teardown_game));
+    add_entity_systems(app);
+    add_prop_systems(app);
+    add_entity_systems(app);
+}
+
+} // namespace velmora::client
