@@ -19,15 +19,17 @@ StandardMaterial part_material(const glm::vec3& srgb) {
     return material;
 }
 
-} // namespace
-
-StandardMaterial chest_outline_material() {
+// The shells' material: black, unlit, drawn from the inside only, so it shows as a dark rim
+// around each part's silhouette.
+StandardMaterial outline_material() {
     StandardMaterial material;
     material.base_color = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     material.unlit = true;
     material.cull = CullMode::Front;
     return material;
 }
+
+} // namespace
 
 void add_chest_part(Commands& commands, Entity root, Assets<Mesh>& meshes,
                     Assets<StandardMaterial>& materials, const Handle<StandardMaterial>& outline,
@@ -44,7 +46,7 @@ void spawn_chest(Commands commands, ResMut<Assets<Mesh>> meshes, ResMut<Assets<S
     const glm::vec3 position{CHEST_GROUND_POSITION.x,
                              map::height_at(CHEST_GROUND_POSITION.x, CHEST_GROUND_POSITION.y),
                              CHEST_GROUND_POSITION.y};
-    const Handle<StandardMaterial> outline = materials->add(chest_outline_material());
+    const Handle<StandardMaterial> outline = materials->add(outline_material());
     const Entity root = commands
                             .spawn(EntityId::chest(), RenderTarget{position}, GameEntity{},
                                    Visibility::Inherited, Transform{position})

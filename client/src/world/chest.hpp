@@ -38,10 +38,6 @@ inline constexpr glm::vec2 CHEST_GROUND_POSITION{162.5f, 502.5f};
 // How much larger than its box each part's outline shell is, on every axis.
 inline constexpr float CHEST_SHELL_SCALE = 1.07f;
 
-// The shells' material: black, unlit, drawn from the inside only, so it shows as a dark rim
-// around each part's silhouette.
-[[nodiscard]] StandardMaterial chest_outline_material();
-
 // Adds one part under `root`: its box with a material of its own and its shell, both at the
 // part's centre.
 void add_chest_part(Commands& commands, Entity root, Assets<Mesh>& meshes,
