@@ -6,7 +6,6 @@
 #include "world/camera_zoom.hpp"
 #include "world/chest.hpp"
 #include "world/entities/entity_systems.hpp"
-#include "world/entities/entity_systems.hpp"
 #include "world/game_setup.hpp"
 #include "world/terrain/prop_systems.hpp"
 
@@ -20,7 +19,6 @@ void WorldPlugin::build(App& app) const {
     app.add_systems(OnExit(AppState::Game), VELMORA_SYSTEM(teardown_game));
     add_entity_systems(app);
     add_prop_systems(app);
-    add_entity_systems(app);
 }
 
 } // namespace velmora::client

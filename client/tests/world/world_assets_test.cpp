@@ -1,5 +1,6 @@
 // What `request_world_assets` asks the loader for, and the materials it makes, against the
 // build's own asset folder.
+#include "world/asset_picks.hpp"
 #include "world/assets/init_world_assets.hpp"
 
 #include <gtest/gtest.h>
@@ -37,19 +38,21 @@ TEST_F(WorldAssetRequests, BodyClipsComeInSlotOrderFromTheirOwnFile) {
 
 TEST_F(WorldAssetRequests, ModelsAreFoundByKindKeyAndName) {
     struct Case {
-        const Handle<GltfScene>& handle;
+        Handle<GltfScene> handle;
         const char* path;
     };
     const std::vector<Case> cases{
-        {assets.mob_scenes[0], "models/skeleton.glb#Scene0"},
-        {assets.mob_scenes[5], "models/golem.glb#Scene0"},
-        {assets.mob_scenes[11], "models/lich.glb#Scene0"},
-        {assets.vendor_scenes.at("vendor_cloak"), "models/vendor_cloak.glb#Scene0"},
-        {assets.vendor_scene, "models/vendor.glb#Scene0"},
-        {assets.timberwick_scene, "models/timberwick.glb#Scene0"},
+        {pick_kind_asset(assets, proto::MobKind::Skeleton), "models/skeleton.glb#Scene0"},
+        {pick_kind_asset(assets, proto::MobKind::StoneGolem), "models/golem.glb#Scene0"},
+        {pick_kind_asset(assets, proto::MobKind::Lich), "models/lich.glb#Scene0"},
+        {pick_npc_scene(assets, "vendor_cloak"), "models/vendor_cloak.glb#Scene0"},
+        {pick_npc_scene(assets, "vendor_plate"), "models/vendor_plate.glb#Scene0"},
+        {pick_npc_scene(assets, "smith"), "models/vendor.glb#Scene0"},
+        {pick_npc_scene(assets, "timberwick"), "models/timberwick.glb#Scene0"},
+        {pick_class_assets(assets, "Rogue").scene, "models/body_rogue.glb#Scene0"},
         {assets.player_scene, "models/player.glb#Scene0"},
         {assets.priest_scene, "models/priest.glb#Scene0"},
-        {assets.tavern_scene, "models/tavern.glb#Scene0"},
+        {pick_house_scene(assets, proto::HouseKind::Tavern), "models/tavern.glb#Scene0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
