@@ -1,5 +1,7 @@
 #include "world/game_setup.hpp"
 
+#include "world/terrain/static_terrain.hpp"
+
 #include <velmora/render/scene3d/material.hpp>
 
 namespace velmora::client {
@@ -37,8 +39,7 @@ void setup_game(Commands commands, ResMut<Assets<Mesh>> meshes, Res<WorldAssets>
     }
     *ambient = world_ambient();
 
-    (void)meshes;
-    (void)assets;
+    spawn_static_terrain(commands, *meshes, *assets);
 }
 
 void teardown_game(Commands commands, Query<Entity, With<GameEntity>> roots, ResMut<CameraZoom> zoom,

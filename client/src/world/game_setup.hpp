@@ -29,7 +29,8 @@ struct AmbientBeforeGame {
 // The scene-wide ambient light of the world.
 [[nodiscard]] AmbientLight world_ambient();
 
-// Enter system of the Game state: spawns the sun and sets the world's ambient light.
+// Enter system of the Game state: spawns the sun, sets the world's ambient light and lays out
+// the ground, the sea and the plane under it.
 void setup_game(Commands commands, ResMut<Assets<Mesh>> meshes, Res<WorldAssets> assets,
                 ResMut<AmbientLight> ambient, ResMut<AmbientBeforeGame> saved);
 

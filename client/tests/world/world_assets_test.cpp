@@ -18,7 +18,8 @@ class WorldAssetRequests : public ::testing::Test {
   protected:
     AssetServer server{VELMORA_TEST_ASSET_DIR};
     Assets<StandardMaterial> materials;
-    WorldAssets assets = request_world_assets(server, materials);
+    Assets<CustomMaterial> custom_materials;
+    WorldAssets assets = request_world_assets(server, materials, custom_materials);
 };
 
 TEST_F(WorldAssetRequests, BodyClipsComeInSlotOrderFromTheirOwnFile) {
@@ -103,7 +104,17 @@ TEST_F(WorldAssetRequests, UnderlayAndGhostMaterials) {
     }
 }
 
-// Every name matches a file of the build's asset folder, and only wood's texture repeats.
+TEST_F(WorldAssetRequests, TheSeaHasOneBlendedWaterMaterialWithTheWaterTexture) {
+    const CustomMaterial* water = assets.water_material.get();
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->alpha_mode, AlphaMode::Blend);
+    ASSERT_EQ(water->textures.size(), 1u);
+    EXPECT_EQ(water->textures[0].path(), "textures/water.png");
+    EXPECT_EQ(water->fragment.path(), "shaders/water.frag");
+}
+
+// Every name matches a file of the build's asset folder, and only wood's and the water's
+// textures repeat.
 TEST_F(WorldAssetRequests, EverythingLoadsAndOnlyWoodRepeats) {
     ASSERT_TRUE(server.wait_all(60s));
     std::vector<std::string> failed;
@@ -141,6 +152,12 @@ TEST_F(WorldAssetRequests, EverythingLoadsAndOnlyWoodRepeats) {
             SCOPED_TRACE(texture.path());
             EXPECT_EQ(image->settings.sampler, kind == 5 ? SamplerSettings::repeating() : SamplerSettings{});
         }
+    }
+    const Handle<Image>& water = assets.water_material.get()->textures[0];
+    check(water);
+    check(assets.water_material.get()->fragment);
+    if (const Image* image = water.get()) {
+        EXPECT_EQ(image->settings.sampler, SamplerSettings::repeating());
     }
     EXPECT_TRUE(failed.empty()) << failed.size() << " failed, the first: " << failed.front();
 }

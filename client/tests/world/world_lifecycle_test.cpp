@@ -10,6 +10,8 @@
 #include "world/entity_id.hpp"
 #include "world/game_entity.hpp"
 #include "world/game_setup.hpp"
+#include "world/terrain/terrain_mesh.hpp"
+#include "world/terrain/water.hpp"
 #include "world/world_assets.hpp"
 
 #include <velmora/app/app.hpp>
@@ -82,10 +84,32 @@ class WorldLifecycle : public ::testing::Test {
         ASSERT_NE(parts, nullptr);
         EXPECT_EQ(parts->entities.size(), 22u);
         EXPECT_TRUE(same_light(*world().resource<AmbientLight>(), world_ambient()));
+
+        EXPECT_EQ(all_with<WaterSurface>(world()).size(), 1u);
+        EXPECT_EQ(underlays().size(), 1u);
+        const std::size_t chunks = all_with<TerrainChunk>(world()).size();
+        EXPECT_GT(chunks, 0u);
+        if (chunk_meshes == 0) {
+            chunk_meshes = chunks;
+        }
+        EXPECT_EQ(chunks, chunk_meshes) << "every visit lays out the same ground";
+    }
+
+    // The plane under the sea: the one mesh with the underlay material.
+    std::vector<Entity> underlays() {
+        const auto& underlay = world().resource<WorldAssets>()->underlay_material;
+        std::vector<Entity> found;
+        for (const Entity e : all_with<MeshMaterial3d>(world())) {
+            if (world().get<MeshMaterial3d>(e)->material == underlay) {
+                found.push_back(e);
+            }
+        }
+        return found;
     }
 
     App app;
     Entity camera;
+    std::size_t chunk_meshes = 0;
     // A look of its own, so that a restored value cannot be the engine's default by chance.
     const AmbientLight menu_ambient{glm::vec3(0.3f, 0.4f, 0.5f), 123.0f};
 };
@@ -124,6 +148,8 @@ TEST_F(WorldLifecycle, EveryEntryBuildsOneSceneAndEveryExitClearsIt) {
         EXPECT_FALSE(world().is_alive(hud_child));
         EXPECT_TRUE(all_with<DirectionalLight>(world()).empty());
         EXPECT_TRUE(chest_roots(world()).empty());
+        EXPECT_TRUE(all_with<TerrainChunk>(world()).empty());
+        EXPECT_TRUE(underlays().empty());
         EXPECT_TRUE(world().is_alive(camera));
         EXPECT_EQ(world().resource<CameraZoom>()->value, 1.0f);
         EXPECT_FALSE(world().resource<TextFocus>()->field.has_value());

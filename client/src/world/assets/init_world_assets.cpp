@@ -1,5 +1,7 @@
 #include "world/assets/init_world_assets.hpp"
 
+#include "world/terrain/water.hpp"
+
 #include <fmt/format.h>
 
 #include <cstddef>
@@ -106,8 +108,10 @@ std::string model_clip_path(std::string_view name, std::uint32_t index) {
     return fmt::format("models/{}.glb#Animation{}", name, index);
 }
 
-WorldAssets request_world_assets(AssetServer& server, Assets<StandardMaterial>& materials) {
+WorldAssets request_world_assets(AssetServer& server, Assets<StandardMaterial>& materials,
+                                 Assets<CustomMaterial>& custom_materials) {
     WorldAssets assets;
+    assets.water_material = custom_materials.add(make_water_material(server, load_water_texture(server)));
     make_ground_materials(server, materials, assets);
     request_figures(server, assets);
     request_buildings(server, assets);
@@ -124,8 +128,9 @@ WorldAssets request_world_assets(AssetServer& server, Assets<StandardMaterial>& 
 }
 
 void init_world_assets(Commands commands, ResMut<AssetServer> server,
-                       ResMut<Assets<StandardMaterial>> materials) {
-    commands.insert_resource(request_world_assets(*server, *materials));
+                       ResMut<Assets<StandardMaterial>> materials,
+                       ResMut<Assets<CustomMaterial>> custom_materials) {
+    commands.insert_resource(request_world_assets(*server, *materials, *custom_materials));
 }
 
 } // namespace velmora::client

@@ -40,10 +40,12 @@ inline constexpr std::array<std::uint32_t, 3> MOB_CLIP_INDICES{2, 0, 1};
 
 // Requests every world model, clip and texture and makes the world's materials. Never fails:
 // a missing file leaves its handle failed (the loader logs it) and what uses it does not show.
-[[nodiscard]] WorldAssets request_world_assets(AssetServer& server, Assets<StandardMaterial>& materials);
+[[nodiscard]] WorldAssets request_world_assets(AssetServer& server, Assets<StandardMaterial>& materials,
+                                               Assets<CustomMaterial>& custom_materials);
 
 // Start-up system: inserts `WorldAssets` for the rest of the run.
 void init_world_assets(Commands commands, ResMut<AssetServer> server,
-                       ResMut<Assets<StandardMaterial>> materials);
+                       ResMut<Assets<StandardMaterial>> materials,
+                       ResMut<Assets<CustomMaterial>> custom_materials);
 
 } // namespace velmora::client
