@@ -43,12 +43,13 @@ void setup_game(Commands commands, ResMut<Assets<Mesh>> meshes, Res<WorldAssets>
 }
 
 void teardown_game(Commands commands, Query<Entity, With<GameEntity>> roots, ResMut<CameraZoom> zoom,
-                   ResMut<SelectedHouse> selected_house, ResMut<TextFocus> focus,
+                   ResMut<PavedTiles> paved, ResMut<SelectedHouse> selected_house, ResMut<TextFocus> focus,
                    ResMut<AmbientLight> ambient, ResMut<AmbientBeforeGame> saved) {
     for (const Entity root : roots) {
         commands.entity(root).despawn();
     }
     *zoom = CameraZoom{};
+    paved->tiles.clear();
     selected_house->tile.reset();
     focus->field.reset();
     if (saved->light) {

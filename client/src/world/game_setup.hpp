@@ -4,6 +4,7 @@
 #include "ui/widgets/text_focus.hpp"
 #include "world/camera_zoom.hpp"
 #include "world/game_entity.hpp"
+#include "world/terrain/house_paths.hpp"
 #include "world/world_assets.hpp"
 
 #include <velmora/app/app.hpp>
@@ -37,7 +38,7 @@ void setup_game(Commands commands, ResMut<Assets<Mesh>> meshes, Res<WorldAssets>
 // Exit system of the Game state: despawns every play-time tree and puts the play-time resources
 // back to their start values; the menus get their ambient light back.
 void teardown_game(Commands commands, Query<Entity, With<GameEntity>> roots, ResMut<CameraZoom> zoom,
-                   ResMut<SelectedHouse> selected_house, ResMut<TextFocus> focus,
+                   ResMut<PavedTiles> paved, ResMut<SelectedHouse> selected_house, ResMut<TextFocus> focus,
                    ResMut<AmbientLight> ambient, ResMut<AmbientBeforeGame> saved);
 
 } // namespace velmora::client

@@ -10,6 +10,7 @@
 #include "world/entity_id.hpp"
 #include "world/game_entity.hpp"
 #include "world/game_setup.hpp"
+#include "world/terrain/house_paths.hpp"
 #include "world/terrain/terrain_mesh.hpp"
 #include "world/terrain/water.hpp"
 #include "world/world_assets.hpp"
@@ -64,6 +65,11 @@ class WorldLifecycle : public ::testing::Test {
         // The camera made at start-up carries no GameEntity; one like it stands in here.
         camera = world().spawn(Camera3d{}, Transform::from_xyz(0, 10, 10));
         *world().resource_mut<AmbientLight>() = menu_ambient;
+        // A house, so that the play paves the ground around it.
+        proto::HouseSnapshot house;
+        house.tx = 100;
+        house.ty = 498;
+        world().resource_mut<WorldState>()->snapshot.houses.push_back(house);
     }
 
     World& world() { return app.world(); }
@@ -134,8 +140,10 @@ TEST_F(WorldLifecycle, EveryEntryBuildsOneSceneAndEveryExitClearsIt) {
         go_to(AppState::Game);
         expect_one_static_scene();
 
-        // What the play changes: a zoom, a focused field, a selected house, and a play-time
-        // tree of some other module.
+        // What the play changes: the paths around the house, a zoom, a focused field, a selected
+        // house, and a play-time tree of some other module.
+        app.update();
+        ASSERT_FALSE(world().resource<PavedTiles>()->tiles.empty());
         world().resource_mut<CameraZoom>()->value = 1.6f;
         world().resource_mut<TextFocus>()->field = world().spawn();
         world().resource_mut<SelectedHouse>()->tile = std::pair{40, 41};
@@ -154,6 +162,7 @@ TEST_F(WorldLifecycle, EveryEntryBuildsOneSceneAndEveryExitClearsIt) {
         EXPECT_EQ(world().resource<CameraZoom>()->value, 1.0f);
         EXPECT_FALSE(world().resource<TextFocus>()->field.has_value());
         EXPECT_FALSE(world().resource<SelectedHouse>()->tile.has_value());
+        EXPECT_TRUE(world().resource<PavedTiles>()->tiles.empty());
         EXPECT_TRUE(same_light(*world().resource<AmbientLight>(), menu_ambient));
     }
 }
