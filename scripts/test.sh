@@ -10,14 +10,15 @@ cmake --preset debug
 cmake --build --preset debug --target shared_tests engine_ecs_tests engine_app_tests engine_platform_tests \
   engine_scene_tests engine_asset_tests ui_core_tests ui_tests client_tests
 
-# Tests that open windows share one virtual X display.
+# Tests that open windows share one virtual X display. It must not reset when its last client
+# leaves: while it resets it refuses connections, and tests come and go on it at any time.
 xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT
 if command -v Xvfb >/dev/null; then
   for n in $(seq 90 120); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
       xvfb_pid=$!
       export DISPLAY=":$n"
       for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done

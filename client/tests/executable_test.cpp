@@ -2,6 +2,7 @@
 // file and developer output apart from every other run.
 #include "crashlog/crashlog_files.hpp"
 #include "run_program.hpp"
+#include "support/held_display.hpp"
 #include "temp_dir.hpp"
 
 #include <velmora/script_server/script_server.hpp>
@@ -39,7 +40,8 @@ class Executable : public ::testing::Test {
         return files.size() == 1 ? test::read_file(files.front())
                                  : "<" + std::to_string(files.size()) + " logs>";
     }
-    static bool have_display() { return std::getenv("DISPLAY") != nullptr; }
+    // The display the program opens its window on, held for the whole run (see held_display.hpp).
+    testing::HeldDisplay display;
 
     test::TempDir dir;
 };
@@ -57,8 +59,9 @@ TEST_F(Executable, CrashTestStopsWithAPanicInTheCrashLog) {
 }
 
 TEST_F(Executable, QuitAfterEndsARunWithStatusZero) {
-    if (!have_display()) {
-        GTEST_SKIP() << "needs a display (scripts/test.sh starts Xvfb)";
+    display = testing::HeldDisplay::connect();
+    if (!display.held()) {
+        GTEST_SKIP() << display.why_not();
     }
     test::write_file(run_dir() / "options.json", R"({"fullscreen":false,"vsync":false,"frame_limit":30})");
     const auto r = testing::run_program(exe(), run_dir(), {{"VELMORA_QUIT_AFTER", "1.5"}}, 120s);
@@ -76,8 +79,9 @@ TEST_F(Executable, QuitAfterEndsARunWithStatusZero) {
 }
 
 TEST_F(Executable, ProfilerReportsIntoProfileTxt) {
-    if (!have_display()) {
-        GTEST_SKIP() << "needs a display (scripts/test.sh starts Xvfb)";
+    display = testing::HeldDisplay::connect();
+    if (!display.held()) {
+        GTEST_SKIP() << display.why_not();
     }
     test::write_file(run_dir() / "profile.txt", "from an earlier run\n");
     const auto r = testing::run_program(exe(), run_dir(),
@@ -94,8 +98,9 @@ TEST_F(Executable, ProfilerReportsIntoProfileTxt) {
 }
 
 TEST_F(Executable, AutomaticLoginAgainstTheScriptedServer) {
-    if (!have_display()) {
-        GTEST_SKIP() << "needs a display (scripts/test.sh starts Xvfb)";
+    display = testing::HeldDisplay::connect();
+    if (!display.held()) {
+        GTEST_SKIP() << display.why_not();
     }
     namespace script = velmora::script;
     using SM = proto::ServerMessage;

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <sys/mman.h>
 #include <thread>
+#include <vector>
 
 namespace velmora::client::crashlog {
 namespace {
@@ -105,21 +106,52 @@ TEST(CrashLogProcess, WithoutAnyBaseNothingIsWritten) {
     EXPECT_EQ(r.exit_code, 0);
 }
 
+// The panic block follows whatever the run wrote before it: a line written earlier on the same
+// thread must not leave the report marked as in progress.
 TEST(CrashLogProcess, PanicWritesTheReportThenAborts) {
-    TempDir dir;
-    const ChildResult r = run_in_child([&] {
-        open_log(dir.path());
-        panic("crash test");
-    });
-    ASSERT_TRUE(r.signaled);
-    EXPECT_EQ(r.signal, SIGABRT);
-    const std::string text = log_text(dir.path());
-    EXPECT_THAT(text, StartsWith("\n===== PANIC =====\npanicked at "));
-    EXPECT_THAT(text, HasSubstr("crashlog_process_test.cpp:"));
-    EXPECT_THAT(text, HasSubstr(":\ncrash test\n===== BACKTRACE =====\n"));
-    EXPECT_THAT(text, HasSubstr("PanicWritesTheReportThenAborts")); // a frame of the panicking test
-    EXPECT_THAT(text, ::testing::Not(HasSubstr("FATAL SIGNAL")));
-    EXPECT_THAT(r.err, HasSubstr("crash test"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines_before; // start-up lines written before the panic
+        bool through_the_sink;                 // a log record through the crash-log sink as well
+    };
+    const Case cases[] = {
+        {"before any line", {}, false},
+        {"after the start-up record", {"VelmoraGame client build C121S57 starting", "exe_dir: /x"}, false},
+        {"after the start-up record and a log record", {"VelmoraGame client build C121S57 starting"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const ChildResult r = run_in_child([&] {
+            open_log(dir.path());
+            for (const std::string& line : c.lines_before) {
+                write_log_line(line);
+            }
+            if (c.through_the_sink) {
+                spdlog::logger("client::test", crash_log_layer()).info("window open");
+            }
+            panic("crash test");
+        });
+        ASSERT_TRUE(r.signaled);
+        EXPECT_EQ(r.signal, SIGABRT);
+        const std::string text = log_text(dir.path());
+        std::string before;
+        for (const std::string& line : c.lines_before) {
+            before += line + "\n";
+        }
+        // Without a log record between them, the panic block follows the lines at once.
+        EXPECT_THAT(text,
+                    StartsWith(c.through_the_sink ? before : before + "\n===== PANIC =====\npanicked at "));
+        if (c.through_the_sink) {
+            EXPECT_THAT(text, HasSubstr("] [info] client::test: window open\n\n===== PANIC =====\n"));
+        }
+        EXPECT_THAT(part_from(text, "\n===== PANIC"), StartsWith("\n===== PANIC =====\npanicked at "));
+        EXPECT_THAT(text, HasSubstr("crashlog_process_test.cpp:"));
+        EXPECT_THAT(text, HasSubstr(":\ncrash test\n===== BACKTRACE =====\n"));
+        EXPECT_THAT(text, HasSubstr("PanicWritesTheReportThenAborts")); // a frame of the panicking test
+        EXPECT_THAT(text, ::testing::Not(HasSubstr("FATAL SIGNAL")));
+        EXPECT_THAT(r.err, HasSubstr("crash test"));
+    }
 }
 
 TEST(CrashLogProcess, PanicOnAnotherThreadIsRecorded) {

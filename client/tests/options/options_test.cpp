@@ -167,15 +167,31 @@ TEST(OptionsFile, FailedSaveLeavesTheOldFileWhole) {
 }
 
 TEST(OptionsFile, LeftoverOfAnInterruptedSaveDoesNotMatter) {
-    TempDir dir;
-    const auto file = dir.path() / "options.json";
-    const Options old = make(false, true, 90);
-    ASSERT_TRUE(save_options(old, file));
-    test::write_file(dir.path() / "options.json.tmp", "{\n  \"fullscreen\": tr");
-    EXPECT_EQ(load_options(file), old);
-    const Options next = make(true, true, 75);
-    ASSERT_TRUE(save_options(next, file));
-    EXPECT_EQ(load_options(file), next);
+    struct Case {
+        const char* name;
+        std::string leftover;
+    };
+    // The leftover of a save with a long name, cut short: longer than the save that follows.
+    const std::string long_leftover =
+        options_json(make(true, false, 4000000000u, true, std::string(300, 'w'))).substr(0, 280);
+    const Case cases[] = {
+        {"shorter than the new save", "{\n  \"fullscreen\": tr"},
+        {"longer than the new save", long_leftover},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir.path() / "options.json";
+        const Options old = make(false, true, 90);
+        ASSERT_TRUE(save_options(old, file));
+        test::write_file(dir.path() / "options.json.tmp", c.leftover);
+        EXPECT_EQ(load_options(file), old);
+        const Options next = make(true, true, 75, true, "ann");
+        ASSERT_TRUE(save_options(next, file));
+        EXPECT_EQ(load_options(file), next);
+        // Nothing of the leftover may stay behind the new text.
+        EXPECT_EQ(test::read_file(file), options_json(next));
+    }
 }
 
 namespace fs = std::filesystem;

@@ -141,6 +141,29 @@ class RememberedLogin : public Login {
     RememberedLogin() : Login(Options{false, false, 240, true, "anna"}) {}
 };
 
+// A new account asked for with an empty name field (the saved name deleted) leaves the saved name.
+TEST_F(RememberedLogin, CreateAccountWithAnEmptyNameKeepsTheSavedName) {
+    ASSERT_TRUE(save_options(h.options()));
+    h.click(h.one_with<AccountField>());
+    for (int i = 0; i < 4; ++i) {
+        h.press_key(KeyCode::Backspace);
+    }
+    ASSERT_EQ(h.field(h.one_with<AccountField>()).text, "");
+    fill("", "pw");
+    h.click(MenuAction::CreateAccount);
+    EXPECT_EQ(h.sent(), (std::vector<ClientMessage>{ClientMessage::CreateAccount{"", "pw"}}));
+    EXPECT_TRUE(h.options().remember_name);
+    EXPECT_EQ(h.options().saved_name, "anna");
+    EXPECT_EQ(saved_options().saved_name, "anna");
+
+    // A name given later is remembered as before.
+    h.click(h.one_with<AccountField>());
+    h.type("bert");
+    h.click(MenuAction::CreateAccount);
+    EXPECT_EQ(h.options().saved_name, "bert");
+    EXPECT_EQ(saved_options().saved_name, "bert");
+}
+
 TEST_F(RememberedLogin, OpensWithTheSavedNameAndAnEmptyPassword) {
     EXPECT_EQ(h.field(h.one_with<AccountField>()).text, "anna");
     EXPECT_EQ(h.field(h.one_with<AccountField>()).max_len, 24u);

@@ -17,7 +17,7 @@ struct Hp {
 };
 // Which frames each reader saw a change in.
 struct Seen {
-    std::vector<int> res_a, res_b, comp_a, comp_b, added;
+    std::vector<int> res_a, res_b, comp_a, comp_b, added, added_by_spawner;
 };
 
 int frame_of(const Time& t) {
@@ -70,12 +70,17 @@ TEST(ChangeDetection, EachSystemSeesEachChangeOnce) {
     EXPECT_EQ(s.comp_b, (std::vector<int>{11, 20, 312}));
 }
 
+// Commands are applied after their system has run, so the spawner itself sees what it spawned on
+// its next run, once.
 TEST(ChangeDetection, AddedComponentsFromCommandsAreSeenOnceByLaterSystems) {
     App app;
     app.init_resource<Seen>();
     app.add_systems(Update,
                     system("spawner",
-                           [](Commands c, Res<Time> t) {
+                           [](Commands c, Query<const Hp&, Added<Hp>> q, Res<Time> t, ResMut<Seen> s) {
+                               for (const Hp& hp : q) {
+                                   s->added_by_spawner.push_back(frame_of(*t) * 100 + hp.value);
+                               }
                                if (t->frame_count == 1) {
                                    c.spawn(Hp{5});
                                }
@@ -89,6 +94,37 @@ TEST(ChangeDetection, AddedComponentsFromCommandsAreSeenOnceByLaterSystems) {
         app.update();
     }
     EXPECT_EQ(app.world().resource<Seen>()->added, (std::vector<int>{105}));
+    EXPECT_EQ(app.world().resource<Seen>()->added_by_spawner, (std::vector<int>{205}));
+}
+
+// Inserting a component the entity already has replaces it: readers see a change, not an addition.
+TEST(ChangeDetection, ReplacingAComponentThroughCommandsCountsAsAChange) {
+    App app;
+    app.init_resource<Seen>();
+    const Entity target = app.world().spawn(Hp{10});
+    app.world().spawn(Hp{20});
+    app.add_systems(Update,
+                    system("replacer",
+                           [target](Commands c, Res<Time> t) {
+                               if (t->frame_count == 2) {
+                                   c.entity(target).insert(Hp{13});
+                               }
+                           }),
+                    system("reader", [](Query<const Hp&, Changed<Hp>> changed,
+                                        Query<const Hp&, Added<Hp>> added, Res<Time> t, ResMut<Seen> s) {
+                        for (const Hp& hp : changed) {
+                            s->comp_a.push_back(frame_of(*t) * 100 + hp.value);
+                        }
+                        for (const Hp& hp : added) {
+                            s->added.push_back(frame_of(*t) * 100 + hp.value);
+                        }
+                    }));
+    for (int i = 0; i < 4; ++i) {
+        app.update();
+    }
+    // Frame 0 is the reader's first run, in which everything counts as new.
+    EXPECT_EQ(app.world().resource<Seen>()->comp_a, (std::vector<int>{10, 20, 213}));
+    EXPECT_EQ(app.world().resource<Seen>()->added, (std::vector<int>{10, 20}));
 }
 
 TEST(ChangeDetection, ResMutAccessMarksAndGetDoesNot) {

@@ -104,15 +104,18 @@ TEST(Query, ChangedAndAddedCompareWithTheLastRun) {
     World world;
     const Entity a = world.spawn(Pos{1});
     const Entity b = world.spawn(Pos{2});
+    const Entity replaced = world.spawn(Pos{4});
     const Tick seen = world.increment_change_tick(); // a "system" ran here
     world.increment_change_tick();
     world.get_mut<Pos>(b)->x = 5;
     const Entity c = world.spawn(Pos{3});
+    world.insert(replaced, Pos{6}); // replacing an existing component changes it, it adds nothing
     const Tick now = world.increment_change_tick();
 
-    EXPECT_EQ(matches(Query<Entity, Changed<Pos>>(world, seen, now)), (std::set<Entity>{b, c}));
+    EXPECT_EQ(matches(Query<Entity, Changed<Pos>>(world, seen, now)), (std::set<Entity>{b, c, replaced}));
     EXPECT_EQ(matches(Query<Entity, Added<Pos>>(world, seen, now)), (std::set<Entity>{c}));
-    EXPECT_EQ(matches(Query<Entity, Changed<Pos>>(world, 0, now)), (std::set<Entity>{a, b, c}))
+    EXPECT_EQ(world.get<Pos>(replaced)->x, 6);
+    EXPECT_EQ(matches(Query<Entity, Changed<Pos>>(world, 0, now)), (std::set<Entity>{a, b, c, replaced}))
         << "a first run sees everything";
     EXPECT_TRUE(matches(Query<Entity, Changed<Pos>>(world, now, now)).empty());
 }

@@ -79,13 +79,50 @@ WindowExtent usable_area() {
     return {static_cast<std::uint32_t>(area.w), static_cast<std::uint32_t>(area.h)};
 }
 
+// How long a test waits for the X server named by DISPLAY to accept a connection.
+constexpr Uint32 kDisplayWaitMs = 10000;
+
+// The window tests run on the X server named by DISPLAY through SDL's X11 driver and nothing else:
+// left to choose, SDL falls back to its off-screen driver when it cannot reach the server, and
+// the tests then fail for reasons that have nothing to do with the window code.
+//
+// Xvfb, as tests usually start it, resets itself whenever its last client disconnects and refuses
+// connections while it does; other tests on the same display come and go at any time. Each test
+// therefore holds SDL's video subsystem (and with it one connection) from set-up to tear-down, so
+// that the server cannot reset under it, and waits out a reset that is already under way.
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!have_display()) {
-            GTEST_SKIP() << "no DISPLAY";
+            GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/test.sh starts Xvfb)";
+        }
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+        if (const std::optional<std::string> error = connect_to_x_server()) {
+            GTEST_SKIP() << "no X display at DISPLAY=" << std::getenv("DISPLAY") << ": " << *error;
+        }
+        holding_video_ = true;
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    }
+    void TearDown() override {
+        if (holding_video_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
+
+  private:
+    // Initialises SDL's video subsystem on the X server; none on success, else SDL's last error.
+    static std::optional<std::string> connect_to_x_server() {
+        const Uint32 start = SDL_GetTicks();
+        while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (SDL_GetTicks() - start >= kDisplayWaitMs) {
+                return std::string(SDL_GetError());
+            }
+            SDL_Delay(100);
+        }
+        return std::nullopt;
+    }
+
+    bool holding_video_ = false;
 };
 
 TEST_F(WindowTest, OpensAVulkanWindowAndReadsTypedTextBack) {
@@ -99,6 +136,7 @@ TEST_F(WindowTest, OpensAVulkanWindowAndReadsTypedTextBack) {
     app.update();
 
     const NativeWindow& native = app.world().resource<PrimaryWindow>()->native();
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
     EXPECT_NE(SDL_GetWindowFlags(native.sdl()) & SDL_WINDOW_VULKAN, 0u);
     const Window& window = *app.world().resource<Window>();
     // 1920 x 1080, or the display's usable area when that is smaller.
@@ -121,7 +159,8 @@ TEST_F(WindowTest, OversizedRequestOpensClampedToTheUsableAreaWithTheMinimumAppl
     settings.min_width = 640;
     settings.min_height = 360;
     app.add_plugins(windowed(settings));
-    ASSERT_FALSE(open_primary_window(app).has_value());
+    const auto failure = open_primary_window(app);
+    ASSERT_FALSE(failure.has_value()) << *failure;
     app.update();
     SDL_Window* sdl = app.world().resource<PrimaryWindow>()->native().sdl();
 
@@ -152,7 +191,8 @@ TEST_F(WindowTest, NoMinimumLeavesSdlsDefault) {
     settings.width = 320;
     settings.height = 240;
     app.add_plugins(windowed(settings));
-    ASSERT_FALSE(open_primary_window(app).has_value());
+    const auto failure = open_primary_window(app);
+    ASSERT_FALSE(failure.has_value()) << *failure;
     SDL_Window* sdl = app.world().resource<PrimaryWindow>()->native().sdl();
     int min_w = -1;
     int min_h = -1;
@@ -166,7 +206,8 @@ TEST_F(WindowTest, NoMinimumLeavesSdlsDefault) {
 TEST_F(WindowTest, GivesTheRendererAVulkanSurface) {
     App app;
     app.add_plugins(PlatformPlugin{});
-    ASSERT_FALSE(open_primary_window(app).has_value());
+    const auto failure = open_primary_window(app);
+    ASSERT_FALSE(failure.has_value()) << *failure;
     const NativeWindow& native = app.world().resource<PrimaryWindow>()->native();
 
     auto extensions = native.vulkan_instance_extensions();
@@ -200,7 +241,8 @@ TEST_F(WindowTest, GivesTheRendererAVulkanSurface) {
 TEST_F(WindowTest, TitleModeAndClipboardChangeWhileRunning) {
     App app;
     app.add_plugins(PlatformPlugin{});
-    ASSERT_FALSE(open_primary_window(app).has_value());
+    const auto failure = open_primary_window(app);
+    ASSERT_FALSE(failure.has_value()) << *failure;
     app.update();
     SDL_Window* sdl = app.world().resource<PrimaryWindow>()->native().sdl();
 

@@ -26,8 +26,9 @@ void expect_rect(const LayoutBox& box, Rect want) {
 TEST(Layout, RowPlacesChildrenWithPaddingBorderAndGap) {
     TreeBuilder b;
     Style root = sized(400, 100);
-    root.padding = Edges::all(Val::px(10));
-    root.border = Edges::all(Val::px(2));
+    // Every side differs, so a side read in place of another shows.
+    root.padding = {Val::px(10), Val::px(14), Val::px(6), Val::px(3)};
+    root.border = {Val::px(2), Val::px(1), Val::px(5), Val::px(4)};
     root.column_gap = Val::px(5);
     root.align_items = Align::Start;
     const auto r = b.add(root);
@@ -35,8 +36,29 @@ TEST(Layout, RowPlacesChildrenWithPaddingBorderAndGap) {
     const auto c = b.add(sized(60, 30), r);
     const auto out = run(b);
     expect_rect(out[r], {0, 0, 400, 100});
-    expect_rect(out[a], {12, 12, 50, 20});
-    expect_rect(out[c], {67, 12, 60, 30});
+    expect_rect(out[a], {12, 11, 50, 20});
+    expect_rect(out[c], {67, 11, 60, 30});
+    const float padding[4] = {10, 6, 14, 3}; // left, top, right, bottom
+    const float border[4] = {2, 5, 1, 4};
+    for (int side = 0; side < 4; ++side) {
+        EXPECT_FLOAT_EQ(out[r].padding[side], padding[side]) << "side " << side;
+        EXPECT_FLOAT_EQ(out[r].border[side], border[side]) << "side " << side;
+    }
+    EXPECT_FLOAT_EQ(out[r].view.width, 400 - 2 - 1);
+    EXPECT_FLOAT_EQ(out[r].view.height, 100 - 5 - 4);
+}
+
+TEST(Layout, ColumnStartsBelowTheTopPaddingNotTheLeftOne) {
+    // A text field's padding is horizontal only: its text must sit at the top, not 12 px down.
+    TreeBuilder b;
+    Style field = sized(200, 40);
+    field.direction = FlexDirection::Column;
+    field.align_items = Align::Start;
+    field.padding = Edges::axes(Val::px(12), Val::px(0));
+    const auto r = b.add(field);
+    const auto text = b.add(sized(80, 18), r);
+    const auto out = run(b);
+    expect_rect(out[text], {12, 0, 80, 18});
 }
 
 TEST(Layout, ColumnWithPercentSizesAndStretch) {
@@ -79,6 +101,94 @@ TEST(Layout, FlexGrowSharesFreeSpaceAndMaxCapsIt) {
     b.node(c).style.max_width = Val::px(100);
     out = run(b);
     EXPECT_FLOAT_EQ(out[c].rect.width, 100);
+}
+
+// Free space shared along the main axis: grow factors share what the gaps and margins leave, and
+// shrinking takes from each item in proportion to its factor times its basis.
+TEST(Layout, FlexSharesFreeSpaceAlongTheMainAxis) {
+    struct Item {
+        float basis; // below 0: sized by its (empty) content
+        float grow, shrink;
+        float margin_start, margin_end;
+    };
+    struct Case {
+        const char* name;
+        FlexDirection direction;
+        float gap;
+        std::vector<Item> items;
+        std::vector<float> want_size, want_pos;
+    };
+    const Case cases[] = {
+        {"growing items share what the gap leaves",
+         FlexDirection::Row,
+         10,
+         {{-1, 1, 1, 0, 0}, {-1, 1, 1, 0, 0}},
+         {145, 145},
+         {0, 155}},
+        {"growing in a column shares what the gap leaves",
+         FlexDirection::Column,
+         10,
+         {{-1, 1, 1, 0, 0}, {-1, 1, 1, 0, 0}},
+         {145, 145},
+         {0, 155}},
+        {"unequal grow factors with gaps and margins",
+         FlexDirection::Row,
+         15,
+         {{30, 1, 1, 4, 6}, {-1, 3, 1, 0, 0}, {50, 0, 1, 0, 0}},
+         {75, 135, 50},
+         {4, 100, 250}},
+        {"shrinking is weighted by basis",
+         FlexDirection::Row,
+         0,
+         {{100, 0, 1, 0, 0}, {300, 0, 1, 0, 0}},
+         {75, 225},
+         {0, 75}},
+        {"weighted shrinking takes the gap into account",
+         FlexDirection::Row,
+         20,
+         {{100, 0, 1, 0, 0}, {300, 0, 1, 0, 0}},
+         {70, 210},
+         {0, 90}},
+        {"weighted shrinking in a column",
+         FlexDirection::Column,
+         0,
+         {{300, 0, 1, 0, 0}, {100, 0, 1, 0, 0}},
+         {225, 75},
+         {0, 225}},
+        {"shrink factors and bases multiply",
+         FlexDirection::Row,
+         0,
+         {{200, 0, 1, 0, 0}, {200, 0, 3, 0, 0}},
+         {175, 125},
+         {0, 175}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool row = c.direction == FlexDirection::Row;
+        TreeBuilder b;
+        Style box = row ? sized(300, 40) : sized(40, 300);
+        box.direction = c.direction;
+        box.column_gap = box.row_gap = Val::px(c.gap);
+        const auto r = b.add(box);
+        std::vector<uint32_t> kids;
+        for (const Item& it : c.items) {
+            Style s;
+            const Val basis = it.basis < 0 ? Val::auto_() : Val::px(it.basis);
+            (row ? s.width : s.height) = basis;
+            (row ? s.height : s.width) = Val::px(10);
+            s.flex_grow = it.grow;
+            s.flex_shrink = it.shrink;
+            (row ? s.margin.left : s.margin.top) = Val::px(it.margin_start);
+            (row ? s.margin.right : s.margin.bottom) = Val::px(it.margin_end);
+            kids.push_back(b.add(s, r));
+        }
+        const auto out = run(b);
+        for (size_t i = 0; i < kids.size(); ++i) {
+            const Rect& rect = out[kids[i]].rect;
+            EXPECT_FLOAT_EQ(row ? rect.width : rect.height, c.want_size[i]) << "item " << i;
+            EXPECT_FLOAT_EQ(row ? rect.x : rect.y, c.want_pos[i]) << "item " << i;
+        }
+    }
 }
 
 TEST(Layout, ShrinkKeepsMinimumAndContent) {
@@ -159,9 +269,20 @@ TEST(Layout, AbsoluteInsetsFromEveryEdge) {
     const auto span = b.add(abs(Val::px(0), Val::px(0), A, Val::px(6), A, Val::px(10)), r);
     const auto pct = b.add(abs(Val::percent(50), A, Val::percent(10), A, Val::percent(25), Val::px(10)), r);
     const auto fill = b.add(abs(Val::px(0), A, Val::px(0), A, Val::percent(100), Val::percent(100)), r);
+    // Margins of unequal sides: each inset adds its own side's margin.
+    auto margined = [](Style s) {
+        s.margin = {Val::px(3), Val::px(11), Val::px(2), Val::px(13)};
+        return s;
+    };
+    const auto br_m = b.add(margined(abs(A, Val::px(7), A, Val::px(9), Val::px(30), Val::px(12))), r);
+    const auto tl_m = b.add(margined(abs(Val::px(6), A, Val::px(5), A, Val::px(30), Val::px(12))), r);
+    const auto span_m = b.add(margined(abs(Val::px(6), Val::px(8), Val::px(5), Val::px(9), A, A)), r);
     // An in-flow sibling is not pushed by absolute nodes.
     const auto flow = b.add(sized(10, 10), r);
     const auto out = run(b);
+    expect_rect(out[br_m], {4 + 392 - 7 - 11 - 30, 4 + 292 - 9 - 13 - 12, 30, 12});
+    expect_rect(out[tl_m], {4 + 6 + 3, 4 + 5 + 2, 30, 12});
+    expect_rect(out[span_m], {4 + 6 + 3, 4 + 5 + 2, 392 - 6 - 8 - 3 - 11, 292 - 5 - 9 - 2 - 13});
     expect_rect(out[tl], {16, 16, 50, 40});
     expect_rect(out[br], {4 + 392 - 1 - 5, 4 + 292 - 4 - 20, 5, 20});
     expect_rect(out[span], {4, 4 + 292 - 6 - 10, 392, 10});

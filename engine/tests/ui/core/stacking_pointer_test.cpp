@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velmora::ui;
 using namespace velmora::ui::test;
 
@@ -129,6 +131,30 @@ TEST_F(PointerTest, PointerTransparentNodesNeitherHoverNorBlock) {
     frame(70, 20);
     EXPECT_EQ(state[overlay], Interaction::None);
     EXPECT_EQ(state[button], Interaction::Hovered);
+}
+
+// A label layer or a tooltip is a tree of its own, drawn above the panel; where it lets the
+// pointer pass, the button beneath it is hovered and pressed as if it were not there.
+TEST_F(PointerTest, PassingNodeOfAnotherTreeOverAButtonLetsItBeHoveredAndPressed) {
+    const auto layer = b.add(abs_box(0, 0, 200, 120));
+    const auto tip = b.add(abs_box(15, 15, 60, 30), layer);
+    nodes.resize(6);
+    nodes[layer] = {false, PointerPolicy::Pass, UINT32_MAX};
+    nodes[tip] = {false, PointerPolicy::Pass, layer};
+    relayout();
+    ASSERT_GT(std::find(order.begin(), order.end(), tip) - order.begin(),
+              std::find(order.begin(), order.end(), button) - order.begin())
+        << "the layer must lie over the button";
+
+    frame(30, 30); // over the tip, the layer and the button
+    EXPECT_EQ(state[button], Interaction::Hovered);
+    EXPECT_EQ(state[panel], Interaction::Hovered);
+    frame(30, 30, true);
+    EXPECT_EQ(state[button], Interaction::Pressed);
+    frame(30, 30, false, true);
+    EXPECT_EQ(state[button], Interaction::Hovered);
+    EXPECT_EQ(state[layer], Interaction::None);
+    EXPECT_EQ(state[tip], Interaction::None);
 }
 
 TEST_F(PointerTest, NodeAppearingUnderAHeldButtonIsNotPressed) {

@@ -74,10 +74,17 @@ TEST(UiInteraction, TransparentOverlayAndHeldButtonRules) {
     const Entity overlay =
         ui.world().spawn(abs_node(0, 0, 400, 300), Interaction::None, PointerTransparent{});
     const Entity blocker = ui.world().spawn(abs_node(300, 0, 100, 300), Interaction::None);
+    // A label of another tree lying over the button: nodes without an interaction let the pointer pass.
+    const Entity label_layer = ui.world().spawn(abs_node(90, 90, 120, 60));
+    ui.spawn_child(label_layer, ui.world().spawn(abs_node(5, 5, 80, 40), Text{"label", 14}));
     ui.frame(std::nullopt);
     ui.frame(std::pair{120.f, 120.f});
     EXPECT_EQ(*ui.world().get<Interaction>(button), Interaction::Hovered);
     EXPECT_EQ(*ui.world().get<Interaction>(overlay), Interaction::None);
+    ui.frame(std::pair{120.f, 120.f}, true);
+    EXPECT_EQ(*ui.world().get<Interaction>(button), Interaction::Pressed);
+    ui.frame(std::pair{120.f, 120.f}, false, true);
+    EXPECT_EQ(*ui.world().get<Interaction>(button), Interaction::Hovered);
 
     // Pressed down on the bare blocker, then a button appears under the held pointer.
     ui.frame(std::pair{350.f, 50.f}, true);
