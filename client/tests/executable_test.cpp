@@ -78,23 +78,41 @@ TEST_F(Executable, QuitAfterEndsARunWithStatusZero) {
               R"({"fullscreen":false,"vsync":false,"frame_limit":30})");
 }
 
+// The report comes after every 2 s of frame time and the run ends after 2.6 s of frame time, so
+// a report is written however slow the frames are.
 TEST_F(Executable, ProfilerReportsIntoProfileTxt) {
     display = testing::HeldDisplay::connect();
     if (!display.held()) {
         GTEST_SKIP() << display.why_not();
     }
-    test::write_file(run_dir() / "profile.txt", "from an earlier run\n");
-    const auto r = testing::run_program(exe(), run_dir(),
-                                        {{"VELMORA_QUIT_AFTER", "2.6"}, {"VELMORA_PROFILE", "1"}}, 120s);
-    ASSERT_FALSE(r.timed_out);
-    ASSERT_TRUE(r.exited);
-    EXPECT_EQ(r.exit_code, 0);
-    const std::string profile = test::read_file(run_dir() / "profile.txt");
-    EXPECT_THAT(profile, StartsWith("[profile] "));
-    EXPECT_THAT(profile, HasSubstr(" fps "));
-    // Per-system timing is on by default; which systems make the list depends on the frame speed.
-    EXPECT_THAT(profile, ContainsRegex("\\[profile\\] +[0-9.]+ ms total +[0-9]+x [a-z_]+\n"));
-    EXPECT_THAT(crash_log(), HasSubstr("[info] client::dev: [profile] "));
+    struct Case {
+        const char* name;
+        const char* options; // the options file, if any
+    };
+    const Case cases[] = {
+        {"frames as fast as the default limit allows", nullptr},
+        {"one frame a second", R"({"fullscreen":false,"vsync":false,"frame_limit":1})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path() / "bin" / "logs");
+        std::filesystem::remove(run_dir() / "options.json");
+        if (c.options != nullptr) {
+            test::write_file(run_dir() / "options.json", c.options);
+        }
+        test::write_file(run_dir() / "profile.txt", "from an earlier run\n");
+        const auto r = testing::run_program(exe(), run_dir(),
+                                            {{"VELMORA_QUIT_AFTER", "2.6"}, {"VELMORA_PROFILE", "1"}}, 120s);
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_code, 0);
+        const std::string profile = test::read_file(run_dir() / "profile.txt");
+        EXPECT_THAT(profile, StartsWith("[profile] "));
+        EXPECT_THAT(profile, HasSubstr(" fps "));
+        // Per-system timing is on by default; which systems make the list depends on the frame speed.
+        EXPECT_THAT(profile, ContainsRegex("\\[profile\\] +[0-9.]+ ms total +[0-9]+x [a-z_]+\n"));
+        EXPECT_THAT(crash_log(), HasSubstr("[info] client::dev: [profile] "));
+    }
 }
 
 TEST_F(Executable, AutomaticLoginAgainstTheScriptedServer) {
