@@ -70,7 +70,9 @@ void write_stderr(std::string_view text) noexcept {
 }
 
 // How long the readable part of a fatal-signal report may take before the process ends anyway.
-constexpr unsigned kReadableReportSeconds = 10;
+// Reading the debug information of a large program takes seconds on a busy machine, so this only
+// guards against a real hang (a lock the interrupted code held), not against slowness.
+constexpr unsigned kReadableReportSeconds = 40;
 
 [[noreturn]] void exit_for_reported_signal() noexcept {
     ::_exit(128 + handles().reported_signal.load());
