@@ -1,6 +1,7 @@
 #pragma once
 
-#include <bit>
+#include "proto/open_index.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -65,8 +66,8 @@ class HashMap {
     // Room for `count` entries without reallocating the entries or rebuilding the index.
     void reserve(std::size_t count) {
         entries_.reserve(count);
-        if (count > kLinearLimit && index_.size() < count * 2) {
-            rebuild_index(std::bit_ceil(count * 2));
+        if (count > kLinearLimit && !index_.has_room_for(count)) {
+            rebuild_index(count, size_);
         }
     }
 
@@ -104,7 +105,7 @@ class HashMap {
     // commit_pending() refuses (and drops) the entry when finding its place took more than kMaxProbes
     // steps: honest keys never come close, so only keys crafted to collide are refused, and a hostile
     // peer cannot make inserting or finding cost more than that per key.
-    static constexpr std::size_t kMaxProbes = 256;
+    static constexpr std::size_t kMaxProbes = OpenIndex::kMaxProbes;
 
     value_type& append_pending() {
         if (size_ < entries_.size()) {
@@ -151,7 +152,6 @@ class HashMap {
 
   private:
     static constexpr std::size_t kLinearLimit = 16;
-    static constexpr std::uint32_t kEmptySlot = 0; // slots hold entry position + 1
 
     template <class Key>
     static std::uint64_t hash_of(const Key& key) {
@@ -183,77 +183,11 @@ class HashMap {
 
     template <class Key>
     std::size_t position_of(const Key& key) const {
-        return position_among(key, size_);
-    }
-
-    // Position of `key` among the first `count` entries (all of them indexed when there is an index),
-    // or `count` when absent. Counts the index slots it visits into `probes` when given.
-    template <class Key>
-    std::size_t position_among(const Key& key, std::size_t count, std::size_t* probes = nullptr) const {
         if (index_.empty()) {
-            return linear_position(key, count);
+            return linear_position(key, size_);
         }
-        const std::size_t mask = index_.size() - 1;
-        for (std::size_t slot = hash_of(key) & mask;; slot = (slot + 1) & mask) {
-            if (probes != nullptr && ++*probes > kMaxProbes) {
-                return count;
-            }
-            const std::uint32_t stored = index_[slot];
-            if (stored == kEmptySlot) {
-                return count;
-            }
-            if (same_key(entries_[stored - 1].first, key)) {
-                return stored - 1;
-            }
-        }
-    }
-
-    // commit_pending() for a map that has, or is about to get, an index.
-    [[nodiscard, gnu::noinline]] bool commit_indexed(std::size_t last) {
-        const K& key = entries_[last].first;
-        std::size_t earlier = last;
-        if (!index_.empty() && last * 2 < index_.size()) {
-            // The index has room: the probe that finds no earlier entry ends on the slot for this one,
-            // so the key is hashed and probed once.
-            const std::size_t mask = index_.size() - 1;
-            std::size_t slot = hash_of(key) & mask;
-            for (std::size_t probes = 1;; ++probes, slot = (slot + 1) & mask) {
-                if (probes > kMaxProbes) {
-                    --size_;
-                    return false;
-                }
-                const std::uint32_t stored = index_[slot];
-                if (stored == kEmptySlot) {
-                    index_[slot] = static_cast<std::uint32_t>(last + 1);
-                    return true;
-                }
-                if (same_key(entries_[stored - 1].first, key)) {
-                    earlier = stored - 1;
-                    break;
-                }
-            }
-        } else {
-            std::size_t probes = 0;
-            earlier = position_among(key, last, &probes);
-            if (probes > kMaxProbes) {
-                --size_;
-                return false;
-            }
-        }
-        if (earlier != last) {
-            merge_last_into(earlier);
-            return true;
-        }
-        index_new_entry();
-        return true;
-    }
-
-    // A key sent again keeps its first position and takes the later value; the last entry becomes a
-    // spare.
-    void merge_last_into(std::size_t earlier) {
-        using std::swap;
-        swap(entries_[earlier].second, entries_[size_ - 1].second);
-        --size_;
+        return index_.find(
+            hash_of(key), [&](std::size_t at) { return same_key(entries_[at].first, key); }, size_);
     }
 
     template <class Key>
@@ -266,37 +200,51 @@ class HashMap {
         return count;
     }
 
+    // commit_pending() for a map that has, or is about to get, an index.
+    [[nodiscard, gnu::noinline]] bool commit_indexed(std::size_t last) {
+        if (!index_.has_room_for(last + 1)) {
+            // Room for as many entries again; the earlier entries hold distinct keys.
+            rebuild_index((last + 1) * 2, last);
+        }
+        const K& key = entries_[last].first;
+        const std::size_t earlier = index_.find_or_place(
+            hash_of(key), [&](std::size_t at) { return same_key(entries_[at].first, key); }, last);
+        if (earlier == OpenIndex::kRefused) {
+            --size_;
+            return false;
+        }
+        if (earlier != last) {
+            merge_last_into(earlier);
+        }
+        return true;
+    }
+
+    // A key sent again keeps its first position and takes the later value; the last entry becomes a
+    // spare.
+    void merge_last_into(std::size_t earlier) {
+        using std::swap;
+        swap(entries_[earlier].second, entries_[size_ - 1].second);
+        --size_;
+    }
+
     void index_new_entry() {
         const std::size_t count = size_;
         if (count <= kLinearLimit && index_.empty()) {
             return;
         }
-        // At most half of the slots in use keeps probe runs short.
-        if (count * 2 > index_.size()) {
-            rebuild_index(std::bit_ceil(count * 4));
+        if (!index_.has_room_for(count)) {
+            rebuild_index(count * 2, count);
             return;
         }
-        place(count - 1);
+        index_.place(hash_of(entries_[count - 1].first), count - 1);
     }
 
-    void rebuild_index(std::size_t slots) {
-        index_.assign(slots, kEmptySlot);
-        for (std::size_t i = 0; i < size_; ++i) {
-            place(i);
-        }
-    }
-
-    void place(std::size_t position) {
-        const std::size_t mask = index_.size() - 1;
-        std::size_t slot = hash_of(entries_[position].first) & mask;
-        while (index_[slot] != kEmptySlot) {
-            slot = (slot + 1) & mask;
-        }
-        index_[slot] = static_cast<std::uint32_t>(position + 1);
+    void rebuild_index(std::size_t capacity, std::size_t count) {
+        index_.rebuild(capacity, count, [&](std::size_t at) { return hash_of(entries_[at].first); });
     }
 
     std::vector<value_type> entries_; // the live entries, then any spares
-    std::vector<std::uint32_t> index_;
+    OpenIndex index_;
     std::size_t size_ = 0; // live entries
 };
 

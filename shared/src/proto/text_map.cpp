@@ -1,6 +1,5 @@
 #include "proto/text_map.hpp"
 
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -65,7 +64,12 @@ bool TextMap::insert_or_assign(std::string_view key, std::string_view value) {
     if (index_.empty() && count_ <= kLinearLimit) {
         return true;
     }
-    (void)commit_indexed(false); // without a probe limit it always succeeds
+    // The key was looked for above: it is new, so it only needs a slot.
+    if (!index_.has_room_for(count_)) {
+        rebuild_index(count_ * 2, count_);
+    } else {
+        index_.place(hash_of(key_at(count_ - 1)), count_ - 1);
+    }
     return true;
 }
 
@@ -92,60 +96,35 @@ void TextMap::begin_decoding(std::size_t entries, const char* bytes, std::size_t
     }
 }
 
-std::size_t TextMap::position_among(std::string_view key, std::size_t count, std::size_t* probes) const {
+std::size_t TextMap::position_among(std::string_view key, std::size_t count) const {
     if (index_.empty()) {
         return linear_position(key, count);
     }
-    const std::size_t mask = index_.size() - 1;
-    for (std::size_t slot = hash_of(key) & mask;; slot = (slot + 1) & mask) {
-        if (probes != nullptr && ++*probes > kMaxProbes) {
-            return count;
-        }
-        const std::uint32_t stored = index_[slot];
-        if (stored == kEmptySlot) {
-            return count;
-        }
-        if (key_at(stored - 1) == key) {
-            return stored - 1;
-        }
-    }
+    return index_.find(
+        hash_of(key), [&](std::size_t at) { return key_at(at) == key; }, count);
 }
 
-bool TextMap::commit_indexed(bool limit_probes) {
+bool TextMap::commit_indexed() {
     const std::size_t last = count_ - 1;
-    std::size_t probes = 0;
-    const std::size_t earlier = position_among(key_at(last), last, limit_probes ? &probes : nullptr);
-    if (probes > kMaxProbes) {
+    if (!index_.has_room_for(count_)) {
+        // Room for as many entries again; the earlier entries hold distinct keys.
+        rebuild_index(count_ * 2, last);
+    }
+    const std::string_view key = key_at(last);
+    const std::size_t earlier = index_.find_or_place(
+        hash_of(key), [&](std::size_t at) { return key_at(at) == key; }, last);
+    if (earlier == OpenIndex::kRefused) {
         clear();
         return false;
     }
     if (earlier != last) {
         merge_last_into(earlier);
-        return true;
-    }
-    // At most half of the slots in use keeps probe runs short.
-    if (count_ * 2 > index_.size()) {
-        rebuild_index(std::bit_ceil(count_ * 4));
-    } else {
-        place(last);
     }
     return true;
 }
 
-void TextMap::rebuild_index(std::size_t slots) {
-    index_.assign(slots, kEmptySlot);
-    for (std::size_t i = 0; i < count_; ++i) {
-        place(i);
-    }
-}
-
-void TextMap::place(std::size_t position) {
-    const std::size_t mask = index_.size() - 1;
-    std::size_t slot = hash_of(key_at(position)) & mask;
-    while (index_[slot] != kEmptySlot) {
-        slot = (slot + 1) & mask;
-    }
-    index_[slot] = static_cast<std::uint32_t>(position + 1);
+void TextMap::rebuild_index(std::size_t capacity, std::size_t count) {
+    index_.rebuild(capacity, count, [&](std::size_t at) { return hash_of(key_at(at)); });
 }
 
 } // namespace velmora::proto

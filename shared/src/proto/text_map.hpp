@@ -1,5 +1,7 @@
 #pragma once
 
+#include "proto/open_index.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace velmora::proto {
 
@@ -101,7 +102,7 @@ class TextMap {
     // bytes, in order, once per entry and no more. A key that needed more than kMaxProbes steps to place is
     // refused (add_decoded() returns false and the map is left empty): only keys crafted to collide come
     // close.
-    static constexpr std::size_t kMaxProbes = 256;
+    static constexpr std::size_t kMaxProbes = OpenIndex::kMaxProbes;
     void begin_decoding(std::size_t entries, const char* bytes, std::size_t size);
     [[nodiscard]] bool add_decoded(const char* bytes, std::string_view key, std::string_view value) {
         const std::size_t last = count_;
@@ -118,7 +119,7 @@ class TextMap {
             }
             return true;
         }
-        return commit_indexed(true);
+        return commit_indexed();
     }
 
   private:
@@ -129,7 +130,6 @@ class TextMap {
         std::uint32_t value_size;
     };
     static constexpr std::size_t kLinearLimit = 16;
-    static constexpr std::uint32_t kEmptySlot = 0; // slots hold entry position + 1
 
     // Entries are copied in and out: the table sits in a character buffer with no alignment promise.
     [[nodiscard]] Entry entry(std::size_t position) const {
@@ -159,14 +159,13 @@ class TextMap {
         }
         return count;
     }
-    // Position of `key` among the first `count` entries, or `count` when absent. Counts the index
-    // slots visited into `probes` when given.
-    [[nodiscard]] std::size_t position_among(std::string_view key, std::size_t count,
-                                             std::size_t* probes = nullptr) const;
-    // Places the last entry in a map that has, or is about to get, an index, or merges it into an
-    // earlier entry of the same key. With `limit_probes`, refuses an entry that took more than
-    // kMaxProbes steps to place, and empties the map.
-    [[nodiscard]] bool commit_indexed(bool limit_probes);
+    // Position of `key` among the first `count` entries (all of them indexed when there is an index),
+    // or `count` when absent.
+    [[nodiscard]] std::size_t position_among(std::string_view key, std::size_t count) const;
+    // Indexes the last entry of a map that has, or is about to get, an index, or merges it into an
+    // earlier entry of the same key. Refuses an entry that took more than kMaxProbes steps to place,
+    // and empties the map.
+    [[nodiscard]] bool commit_indexed();
     // A key given again keeps its first position and takes the later value.
     void merge_last_into(std::size_t earlier) {
         Entry e = entry(earlier);
@@ -176,13 +175,12 @@ class TextMap {
         set_entry(earlier, e);
         --count_;
     }
-    void rebuild_index(std::size_t slots);
-    void place(std::size_t position);
+    void rebuild_index(std::size_t capacity, std::size_t count);
 
-    std::string data_;                 // the entry table (room for chars_at_ / 16 entries), then characters
-    std::size_t count_ = 0;            // entries in use
-    std::size_t chars_at_ = 0;         // where the characters start in data_
-    std::vector<std::uint32_t> index_; // empty while the map is small
+    std::string data_;         // the entry table (room for chars_at_ / 16 entries), then characters
+    std::size_t count_ = 0;    // entries in use
+    std::size_t chars_at_ = 0; // where the characters start in data_
+    OpenIndex index_;          // empty while the map is small
 };
 
 } // namespace velmora::proto
