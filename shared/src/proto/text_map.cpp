@@ -96,6 +96,19 @@ void TextMap::begin_decoding(std::size_t entries, const char* bytes, std::size_t
     }
 }
 
+void TextMap::assign_decoded(const char* bytes, std::size_t size, const Entry* entries, std::size_t count) {
+    index_.clear();
+    count_ = count;
+    chars_at_ = count * sizeof(Entry);
+    data_.resize(chars_at_ + size);
+    if (count > 0) {
+        std::memcpy(data_.data(), entries, chars_at_);
+    }
+    if (size > 0) {
+        std::memcpy(data_.data() + chars_at_, bytes, size);
+    }
+}
+
 std::size_t TextMap::position_among(std::string_view key, std::size_t count) const {
     if (index_.empty()) {
         return linear_position(key, count);

@@ -122,15 +122,20 @@ class TextMap {
         return commit_indexed();
     }
 
-  private:
+    // Where an entry's texts lie among the map's characters.
     struct Entry {
         std::uint32_t key_at; // offsets from the start of the characters
         std::uint32_t key_size;
         std::uint32_t value_at;
         std::uint32_t value_size;
     };
+    // Maps of up to this many entries are searched linearly, larger ones get an index.
     static constexpr std::size_t kLinearLimit = 16;
+    // For the decoder of a small map, once it has checked every text and merged repeated keys: takes
+    // `size` bytes of characters and `count` entries (at most kLinearLimit, distinct keys) lying in them.
+    void assign_decoded(const char* bytes, std::size_t size, const Entry* entries, std::size_t count);
 
+  private:
     // Entries are copied in and out: the table sits in a character buffer with no alignment promise.
     [[nodiscard]] Entry entry(std::size_t position) const {
         Entry e;

@@ -155,7 +155,13 @@ class Reader {
         // The cursor moves on before the characters are written, so that their stores (which may
         // alias anything) do not make the next field wait for the cursor to be read back.
         const auto* chars = reinterpret_cast<const char*>(cur_);
+        const bool short_in_payload = count < kShortText && remaining() >= kShortText;
         cur_ += count;
+        if (out.size() == count && (short_in_payload ? same_short_text(out, chars, count)
+                                                     : std::memcmp(out.data(), chars, count) == 0)) {
+            // Decoded over an earlier text that says the same, as names and ids of a steady stream do.
+            return true;
+        }
         if (out.capacity() >= kShortText && out.capacity() >= count) {
             // Decoded over an earlier text with an allocation of its own: keep the allocation.
             out.assign(chars, count);
@@ -200,6 +206,8 @@ class Reader {
 
     // Where the next value starts.
     [[nodiscard]] const std::uint8_t* position() const noexcept { return cur_; }
+    // Moves past `count` bytes that the caller has checked; at most remaining().
+    void skip(std::size_t count) noexcept { cur_ += count; }
 
     // Error constructors stay out of line so that the inlined fast paths remain small.
     [[nodiscard, gnu::noinline, gnu::cold]] bool fail_end(std::uint64_t missing) noexcept {
@@ -261,6 +269,22 @@ class Reader {
 
     // Texts that fit the small-string buffer of the standard library.
     static constexpr std::size_t kShortText = 16;
+
+    // Whether `out`, of `count` characters, holds the `count` characters at `chars`, which has 16 bytes
+    // to read. Compares two words of each, masked to the text, instead of calling the library.
+    [[nodiscard]] VELMORA_HOT_INLINE static bool same_short_text(const std::string& out, const char* chars,
+                                                                 std::size_t count) noexcept {
+        if (out.capacity() >= kShortText) {
+            return std::memcmp(out.data(), chars, count) == 0;
+        }
+        // A short text lives in the string's own buffer of kShortText bytes.
+        const auto* mine = reinterpret_cast<const std::uint8_t*>(out.data());
+        const auto* theirs = reinterpret_cast<const std::uint8_t*>(chars);
+        const std::uint8_t* mask = kTextMask + 16 - count;
+        const std::uint64_t low = (word_at(mine) ^ word_at(theirs)) & word_at(mask);
+        const std::uint64_t high = (word_at(mine + 8) ^ word_at(theirs + 8)) & word_at(mask + 8);
+        return (low | high) == 0;
+    }
 
     // Builds a short text with a copy of compile-time length, which the compiler turns into a few
     // moves instead of a library call; a table picks the length.
