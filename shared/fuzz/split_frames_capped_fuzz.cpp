@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, in arbitrary pieces, to the frame splitter with a cap on the messages of one
 // call, as the network client does when its inbox is nearly full, and checks it against the uncapped
-// splitter: the same messages in the same order, none lost or doubled, the same bytes left over.
+// splitter: the same messages in the same order, none lost or doubled, the same bytes left over. The
+// capped splitter decodes through a recycler, as the client does, each snapshot over an earlier one.
 #include "proto/frame.hpp"
 #include "proto/server_writer.hpp"
 
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cap = std::size_t{data[1]} % 8 + 1;
     std::vector<std::uint8_t> whole_buffer;
     std::vector<std::uint8_t> capped_buffer;
+    MessageRecycler recycler;
     for (std::size_t at = 2; at < size; at += piece) {
         const std::size_t end = at + piece < size ? at + piece : size;
         whole_buffer.insert(whole_buffer.end(), data + at, data + end);
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<ServerMessage> capped;
         bool failed = false;
         for (;;) {
-            auto part = split_frames(capped_buffer, cap);
+            auto part = split_frames(capped_buffer, cap, recycler);
             if (!part) {
                 failed = true;
                 break;
@@ -50,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             const bool more = part->size() == cap;
             capped.insert(capped.end(), part->begin(), part->end());
+            for (auto& message : *part) {
+                recycler.recycle(std::move(message));
+            }
             if (!more) {
                 break;
             }

@@ -82,7 +82,8 @@ void accept_login(Context& ctx, std::vector<proto::CharacterSummary>&& character
     request(ctx, AppState::Login, AppState::Characters);
 }
 
-void merge_snapshot(Context& ctx, proto::WorldSnapshot&& snapshot) {
+// Stores `snapshot` as the world's, leaving the one it replaces in `snapshot`.
+void merge_snapshot(Context& ctx, proto::WorldSnapshot& snapshot) {
     if (snapshot.full) {
         ctx.chat_log->lines =
             merge_full_snapshot_chat(std::exchange(snapshot.chat, {}), ctx.chat_extras.get().lines);
@@ -95,7 +96,8 @@ void merge_snapshot(Context& ctx, proto::WorldSnapshot&& snapshot) {
         depleted.tiles.emplace(node.tx, node.ty);
     }
     WorldState& world = *ctx.world;
-    world.snapshot = std::move(snapshot);
+    // The replaced snapshot goes back in the message, and the next snapshot decodes over its storage.
+    std::swap(world.snapshot, snapshot);
     world.received = true;
     ++world.snapshot_count;
 }
@@ -168,7 +170,7 @@ struct Apply {
     }
     Flow operator()(SM::DeleteCharacterFail& m) const { return refused(m.reason); }
     Flow operator()(SM::WorldState& m) const {
-        merge_snapshot(ctx, std::move(m.data));
+        merge_snapshot(ctx, m.data);
         return Flow::Continue;
     }
     Flow operator()(SM::Chat& m) const {
@@ -301,6 +303,7 @@ void dispatch_net(ResMut<NetClient> net, ResMut<Session> session, ResMut<WorldSt
         if (std::visit(Apply{ctx}, message.value) == Flow::EndRun) {
             return; // the rest of this frame's messages are dropped; the new reason shows next frame
         }
+        net->recycler.recycle(std::move(message));
     }
     if (net.get().reason) {
         report_disconnect(ctx, *std::exchange(net->reason, std::nullopt));

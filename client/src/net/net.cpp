@@ -80,7 +80,7 @@ void poll_connected(NetClient& net) {
     // reach the inbox ahead of the disconnect.
     const ReceiveOutcome received =
         receive_frames(net.socket.get(), net.recv_buf, net.inbox,
-                       {.read_bytes = kReadBudgetPerPoll, .inbox_messages = kInboxLimit});
+                       {.read_bytes = kReadBudgetPerPoll, .inbox_messages = kInboxLimit}, net.recycler);
     switch (received.state) {
     case ReceiveState::Open:
         return;

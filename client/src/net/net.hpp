@@ -4,6 +4,7 @@
 #include "net/unique_fd.hpp"
 #include "proto/client_message.hpp"
 #include "proto/frame.hpp"
+#include "proto/message_recycler.hpp"
 #include "proto/server_message.hpp"
 
 #include <velmora/ecs/resource.hpp>
@@ -46,6 +47,7 @@ struct NetClient {
     std::vector<std::uint8_t> recv_buf;                 // read, not yet cut into frames
     std::vector<std::uint8_t> outbound;                 // encoded frames not yet written
     std::vector<proto::ServerMessage> inbox;            // decoded, waiting for the dispatcher
+    proto::MessageRecycler recycler;                    // storage of an applied snapshot, decoded over
     std::optional<std::string> reason;                  // pending disconnect reason; readers take it
     std::optional<std::chrono::steady_clock::time_point> connect_started;
     UniqueFd socket;

@@ -16,11 +16,12 @@ namespace {
 // error text on failure.
 [[nodiscard]] std::optional<std::string> cut_frames(std::vector<std::uint8_t>& buffer,
                                                     std::vector<proto::ServerMessage>& inbox,
-                                                    std::size_t inbox_limit) {
+                                                    std::size_t inbox_limit,
+                                                    proto::MessageRecycler& recycler) {
     if (inbox.size() >= inbox_limit) {
         return std::nullopt;
     }
-    auto frames = proto::split_frames(buffer, inbox_limit - inbox.size());
+    auto frames = proto::split_frames(buffer, inbox_limit - inbox.size(), recycler);
     if (!frames) {
         return std::move(frames.error());
     }
@@ -32,13 +33,20 @@ namespace {
 
 ReceiveOutcome receive_frames(int fd, std::vector<std::uint8_t>& buffer,
                               std::vector<proto::ServerMessage>& inbox, ReceiveLimits limits) {
+    proto::MessageRecycler nothing_kept;
+    return receive_frames(fd, buffer, inbox, limits, nothing_kept);
+}
+
+ReceiveOutcome receive_frames(int fd, std::vector<std::uint8_t>& buffer,
+                              std::vector<proto::ServerMessage>& inbox, ReceiveLimits limits,
+                              proto::MessageRecycler& recycler) {
     std::array<std::uint8_t, proto::kReadChunkSize> chunk{};
     std::size_t total = 0;
     for (;;) {
         // Frames left behind by a full inbox go first, and every frame is cut as soon as it is complete:
         // a complete frame never waits in the buffer while the inbox has room, so below the cap there
         // is always room for the rest of a partial one.
-        if (auto error = cut_frames(buffer, inbox, limits.inbox_messages)) {
+        if (auto error = cut_frames(buffer, inbox, limits.inbox_messages, recycler)) {
             return {ReceiveState::ProtocolError, std::move(*error)};
         }
         if (inbox.size() >= limits.inbox_messages || total >= limits.read_bytes) {

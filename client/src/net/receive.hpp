@@ -1,5 +1,6 @@
 #pragma once
 
+#include "proto/message_recycler.hpp"
 #include "proto/server_message.hpp"
 
 #include <cstddef>
@@ -36,5 +37,9 @@ struct ReceiveLimits {
 // largest frame with its header.
 [[nodiscard]] ReceiveOutcome receive_frames(int fd, std::vector<std::uint8_t>& buffer,
                                             std::vector<proto::ServerMessage>& inbox, ReceiveLimits limits);
+// The same, decoding each world snapshot over the storage of one applied before (see MessageRecycler).
+[[nodiscard]] ReceiveOutcome receive_frames(int fd, std::vector<std::uint8_t>& buffer,
+                                            std::vector<proto::ServerMessage>& inbox, ReceiveLimits limits,
+                                            proto::MessageRecycler& recycler);
 
 } // namespace velmora::client

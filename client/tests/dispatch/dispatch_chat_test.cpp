@@ -1,5 +1,7 @@
 #include "support/client_app.hpp"
 
+#include "proto/server_writer.hpp"
+
 #include <gtest/gtest.h>
 
 namespace velmora::client {
@@ -156,6 +158,41 @@ TEST(DispatchSnapshot, DepletedNodesFollowTheLatestSnapshot) {
     client.deliver({SM::WorldState{proto::WorldSnapshot{}}});
     EXPECT_TRUE(client.res<DepletedNodes>().tiles.empty());
     EXPECT_EQ(client.res<WorldState>().snapshot_count, 2u);
+}
+
+// A world with one character per name.
+proto::WorldSnapshot world_of(std::initializer_list<const char*> names) {
+    proto::WorldSnapshot world;
+    for (const char* name : names) {
+        proto::CharacterSnapshot character;
+        character.id = std::string(name) + ":" + name;
+        character.name = name;
+        world.characters.insert_or_assign(character.id, std::move(character));
+    }
+    return world;
+}
+
+TEST(DispatchSnapshot, TheReplacedSnapshotIsKeptForTheNextToDecodeOver) {
+    ClientApp client;
+    const proto::WorldSnapshot first = world_of({"ann"});
+    const proto::WorldSnapshot second = world_of({"bob", "cy"});
+
+    client.deliver({SM::WorldState{first}});
+    const auto* first_entry = &*client.res<WorldState>().snapshot.characters.begin();
+    client.deliver({SM::WorldState{second}});
+    EXPECT_EQ(client.res<WorldState>().snapshot, second);
+    ASSERT_TRUE(client.net().recycler.holds_snapshot()) << "the replaced snapshot is kept";
+
+    const proto::WorldSnapshot third = world_of({"dee"});
+    std::vector<std::uint8_t> payload;
+    proto::write_server_message(SM::WorldState{third}, payload);
+    auto decoded = client.net().recycler.decode(payload);
+    ASSERT_TRUE(decoded.has_value());
+    const auto& characters = std::get<SM::WorldState>(decoded->value).data.characters;
+    EXPECT_EQ(&*characters.begin(), first_entry) << "decoded over the first snapshot's storage";
+    client.deliver({std::move(*decoded)});
+    EXPECT_EQ(client.res<WorldState>().snapshot, third);
+    EXPECT_EQ(client.res<WorldState>().snapshot_count, 3u);
 }
 
 } // namespace

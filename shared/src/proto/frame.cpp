@@ -47,4 +47,19 @@ Result<std::vector<ServerMessage>, std::string> split_frames(std::vector<std::ui
     return frame_detail::split<ServerMessage>(buffer, max_messages);
 }
 
+Result<std::vector<ServerMessage>, std::string>
+split_frames(std::vector<std::uint8_t>& buffer, std::size_t max_messages, MessageRecycler& recycler) {
+    return frame_detail::split<ServerMessage>(
+        buffer, max_messages,
+        [&recycler](std::span<const std::uint8_t> payload,
+                    ServerMessage& message) -> std::optional<DecodeError> {
+            auto decoded = recycler.decode(payload);
+            if (!decoded) {
+                return decoded.error();
+            }
+            message = std::move(*decoded);
+            return std::nullopt;
+        });
+}
+
 } // namespace velmora::proto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "proto/client_message.hpp"
+#include "proto/message_recycler.hpp"
 #include "proto/server_message.hpp"
 #include "result.hpp"
 
@@ -44,5 +45,10 @@ struct ReadError {
 // buffer for a later call. Lets a caller bound the work of one call however many frames are waiting.
 [[nodiscard]] Result<std::vector<ServerMessage>, std::string> split_frames(std::vector<std::uint8_t>& buffer,
                                                                            std::size_t max_messages);
+
+// As split_frames with a cap, decoding each frame through `recycler`, which decodes a world snapshot over
+// the storage of one applied before.
+[[nodiscard]] Result<std::vector<ServerMessage>, std::string>
+split_frames(std::vector<std::uint8_t>& buffer, std::size_t max_messages, MessageRecycler& recycler);
 
 } // namespace velmora::proto

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,9 +46,10 @@ template <class Message>
 // Decodes the complete frames at the front of `buffer`, at most `max_messages` of them. Decoded frames
 // are removed once at the end (also when a later frame fails), so a burst of small frames costs one
 // move of the rest.
-template <class Message>
-[[nodiscard]] Result<std::vector<Message>, std::string>
-split(std::vector<std::uint8_t>& buffer, std::size_t max_messages = std::numeric_limits<std::size_t>::max()) {
+// `decode(payload, message)` decodes one frame's payload into `message`, or returns the error.
+template <class Message, class Decode>
+[[nodiscard]] Result<std::vector<Message>, std::string> split(std::vector<std::uint8_t>& buffer,
+                                                              std::size_t max_messages, Decode&& decode) {
     std::vector<Message> messages;
     std::size_t consumed = 0;
     std::string error;
@@ -59,10 +62,11 @@ split(std::vector<std::uint8_t>& buffer, std::size_t max_messages = std::numeric
         if (buffer.size() - consumed - kFrameHeaderSize < length) {
             break;
         }
-        Reader reader(buffer.data() + consumed + kFrameHeaderSize, length);
         Message message;
-        if (!read_message(reader, message)) {
-            error = "undecodable frame (" + std::to_string(length) + " B): " + reader.error().text();
+        if (const std::optional<DecodeError> failed =
+                decode(std::span<const std::uint8_t>(buffer.data() + consumed + kFrameHeaderSize, length),
+                       message)) {
+            error = "undecodable frame (" + std::to_string(length) + " B): " + failed->text();
             break;
         }
         messages.push_back(std::move(message));
@@ -73,6 +77,21 @@ split(std::vector<std::uint8_t>& buffer, std::size_t max_messages = std::numeric
         return Err{std::move(error)};
     }
     return messages;
+}
+
+// Decodes each frame into a fresh message.
+template <class Message>
+[[nodiscard]] Result<std::vector<Message>, std::string>
+split(std::vector<std::uint8_t>& buffer, std::size_t max_messages = std::numeric_limits<std::size_t>::max()) {
+    return split<Message>(
+        buffer, max_messages,
+        [](std::span<const std::uint8_t> payload, Message& message) -> std::optional<DecodeError> {
+            Reader reader(payload.data(), payload.size());
+            if (!read_message(reader, message)) {
+                return reader.error();
+            }
+            return std::nullopt;
+        });
 }
 
 } // namespace velmora::proto::frame_detail
