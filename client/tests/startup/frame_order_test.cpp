@@ -67,6 +67,10 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "corpse_ground_system",
                                                             "rebake_house_paths",
                                                             "merge_props",
+                                                            "trigger_attack_anims",
+                                                            "animate_walks",
+                                                            "animate_walks", // the character screen's preview
+                                                            "update_target_ring",
                                                             // developer tools
                                                             "auto_login_system",
                                                             "profile_dump",
