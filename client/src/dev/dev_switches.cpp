@@ -1,6 +1,7 @@
 #include "dev/dev_switches.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 
 namespace velmora::client {
@@ -29,6 +30,12 @@ void for_each_piece(std::string_view text, char separator, F&& fn) {
         }
         text.remove_prefix(cut + 1);
     }
+}
+
+// Walking directions and the camera's look-at come from the offset's horizontal part, so a
+// camera straight above the character would leave both undefined.
+bool has_horizontal_part(const Vec3& offset) {
+    return std::hypot(static_cast<double>(offset[0]), static_cast<double>(offset[2])) > 0.0;
 }
 
 } // namespace
@@ -85,7 +92,10 @@ Vec3 parse_camera_offset(const std::optional<std::string>& text) {
             ++count;
         }
     });
-    return count == 3 ? numbers : kDefaultCameraOffset;
+    if (count != 3 || !has_horizontal_part(numbers)) {
+        return kDefaultCameraOffset;
+    }
+    return numbers;
 }
 
 Vec3 camera_offset() {

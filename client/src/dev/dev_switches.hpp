@@ -46,7 +46,8 @@ using Vec3 = std::array<float, 3>;
 inline constexpr Vec3 kDefaultCameraOffset = {9.9f, 20.0f, 9.9f};
 
 // `VELMORA_CAM_OFF`: pieces split at ",", each trimmed and read as a number; pieces that are no
-// number are dropped; exactly three numbers give the offset, anything else the default.
+// number are dropped; exactly three numbers with a horizontal part (x or z not 0) give the offset,
+// anything else the default.
 [[nodiscard]] Vec3 parse_camera_offset(const std::optional<std::string>& text);
 
 // The world camera's offset from the followed character, read once from the environment.

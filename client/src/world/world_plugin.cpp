@@ -4,10 +4,12 @@
 #include "state/state.hpp"
 #include "world/animation/animation_systems.hpp"
 #include "world/assets/init_world_assets.hpp"
+#include "world/camera/camera_systems.hpp"
 #include "world/camera_zoom.hpp"
 #include "world/chest.hpp"
 #include "world/entities/entity_systems.hpp"
 #include "world/game_setup.hpp"
+#include "world/input/input_systems.hpp"
 #include "world/target_ring/target_ring_plugin.hpp"
 #include "world/terrain/prop_systems.hpp"
 
@@ -21,6 +23,8 @@ void WorldPlugin::build(App& app) const {
     app.add_systems(OnExit(AppState::Game), VELMORA_SYSTEM(teardown_game));
     add_entity_systems(app);
     add_prop_systems(app);
+    add_camera_systems(app);
+    add_world_input_systems(app);
     add_animation_systems(app);
     app.add_plugins(TargetRingPlugin{});
 }

@@ -42,6 +42,7 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             // input and UI interaction
                                                             "text_field_system",
                                                             "button_hover_system",
+                                                            "ui_hover_system",
                                                             // network
                                                             "net_poll_system",
                                                             "update_join_server",
@@ -67,6 +68,10 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "corpse_ground_system",
                                                             "rebake_house_paths",
                                                             "merge_props",
+                                                            "camera_zoom",
+                                                            "camera_follow",
+                                                            "pick_system",
+                                                            "movement_input",
                                                             "trigger_attack_anims",
                                                             "animate_walks",
                                                             "animate_walks", // the character screen's preview

@@ -7,6 +7,10 @@
 #include <velmora/render/scene3d/render3d_plugin.hpp>
 #include <velmora/render/scene3d/scene_renderer.hpp>
 
+#include "view_motion.hpp"
+
+#include <memory>
+
 namespace velmora {
 namespace {
 
@@ -41,15 +45,10 @@ void init_scene_renderer(World& world) {
     std::shared_ptr<render::SceneRenderer> scene(std::move(created.value()));
     render::SceneRenderer* raw = scene.get();
     FramePasses passes;
-    // Any active camera may show something moving, so its frames are always drawn.
-    passes.animating = [](World& w) {
-        bool active = false;
-        if (auto* cameras = w.find_storage<Camera3d>()) {
-            for (const Entity e : cameras->entities()) {
-                active = active || cameras->get(e)->active;
-            }
-        }
-        return active;
+    // A camera that sees something may show it moving, so its frames are always drawn; one with
+    // nothing to draw is drawn again only when it changes.
+    passes.animating = [motion = std::make_shared<render::scene3d::ViewMotion>()](World& w) {
+        return motion->animating(w);
     };
     passes.before_frame = [raw](World& w) {
         if (auto s = raw->render_target_cameras(w); !s) {

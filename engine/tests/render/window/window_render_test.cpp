@@ -1,7 +1,13 @@
 // The renderer on a real window (needs a display, e.g. Xvfb): present-mode changes and resizes
 // while running, and a screenshot of the window, with the validation layers on.
+#include <velmora/asset/assets.hpp>
 #include <velmora/platform/platform_plugin.hpp>
 #include <velmora/render/render_plugin.hpp>
+#include <velmora/render/scene3d/camera.hpp>
+#include <velmora/render/scene3d/material.hpp>
+#include <velmora/render/scene3d/mesh.hpp>
+#include <velmora/render/scene3d/render3d_plugin.hpp>
+#include <velmora/scene/transform.hpp>
 #include <velmora/ui/ui_plugin.hpp>
 
 #include "temp_dir.hpp"
@@ -30,6 +36,7 @@ class WindowRender : public ::testing::Test {
         ui::UiSettings us;
         us.font_path = VELMORA_TEST_FONT;
         app.add_plugins(platform, RenderPlugin{rs}, ui::UiPlugin{us});
+        add_more_plugins();
         if (auto failure = open_primary_window(app))
             GTEST_SKIP() << *failure;
         ui::Node full;
@@ -48,9 +55,24 @@ class WindowRender : public ::testing::Test {
         for (const auto& m : report.messages)
             ADD_FAILURE() << m;
     }
+    virtual void add_more_plugins() {}
+    // Frames drawn in the next `n` updates.
+    uint64_t drawn_in(int n) {
+        const uint64_t before = renderer->frames_drawn();
+        for (int i = 0; i < n; ++i)
+            app.update();
+        return renderer->frames_drawn() - before;
+    }
+
     App app;
     const Renderer* renderer = nullptr;
     const velmora::test::TempDir dir;
+};
+
+// The same window with the 3D passes.
+class WindowRender3d : public WindowRender {
+  protected:
+    void add_more_plugins() override { app.add_plugins(Render3dPlugin{}); }
 };
 
 } // namespace
@@ -147,4 +169,44 @@ TEST_F(WindowRender, AStillWindowIsNotDrawnAgainUntilSomethingChanges) {
         EXPECT_EQ(renderer->frames_drawn(), before + 1) << "drawn once";
         EXPECT_EQ(still(), 0u) << "and not again";
     }
+}
+
+TEST_F(WindowRender3d, ACameraWithNothingToDrawIsDrawnAgainOnlyWhenItChanges) {
+    const Transform pose = Transform{{0, 6, 10}}.looking_at({0, 0, 0}, {0, 1, 0});
+    const Entity camera = app.world().spawn(Camera3d{}, pose, GlobalTransform{pose.matrix()});
+    for (int i = 0; i < 5; ++i)
+        app.update();
+    EXPECT_EQ(drawn_in(5), 0u) << "an active camera that sees nothing and stands still";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"the camera moves",
+         [&] { app.world().get_mut<GlobalTransform>(camera)->matrix[3] = glm::vec4(1, 6, 10, 1); }},
+        {"another clear colour",
+         [&] {
+             app.world().get_mut<Camera3d>(camera)->clear_color = {0, 0, 1, 1};
+         }},
+        {"the camera is switched off", [&] { app.world().get_mut<Camera3d>(camera)->active = false; }},
+        {"and on again", [&] { app.world().get_mut<Camera3d>(camera)->active = true; }},
+        {"a second camera", [&] { (void)app.world().spawn(Camera3d{}, GlobalTransform{}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(drawn_in(1), 1u) << "drawn once";
+        EXPECT_EQ(drawn_in(5), 0u) << "and not again";
+    }
+
+    // Anything to draw may move, so every frame is drawn while it exists.
+    StandardMaterial paint;
+    const Entity box = app.world().spawn(
+        Mesh3d{app.world().resource_mut<Assets<Mesh>>()->add(Mesh::cuboid({1, 1, 1}))},
+        MeshMaterial3d{app.world().resource_mut<Assets<StandardMaterial>>()->add(paint)}, GlobalTransform{});
+    EXPECT_EQ(drawn_in(5), 5u) << "something to draw";
+    (void)app.world().despawn(box);
+    EXPECT_EQ(drawn_in(1), 1u) << "drawn once more without it";
+    EXPECT_EQ(drawn_in(5), 0u) << "and then still again";
 }

@@ -64,7 +64,8 @@ struct ScreenshotSaved {
 // before the device.
 struct FramePasses {
     // True while the passes draw something that may differ from one frame to the next (an active
-    // camera); while it is false and nothing else changed, the window is not drawn again.
+    // camera with something to draw, or a camera that changed); while it is false and nothing
+    // else changed, the window is not drawn again.
     std::function<bool(World&)> animating;
     std::function<void(World&)> before_frame;
     std::function<bool(World&, VkCommandBuffer, const render::ColorTarget&, uint32_t slot)> main;

@@ -1,0 +1,102 @@
+#pragma once
+// A headless Game-state app for the world's input and camera systems: the client core's resources,
+// the input resources the window shell keeps, and a connected socket pair standing in for the
+// server, whose received messages the test reads.
+#include "net/net.hpp"
+#include "net/net_plugin.hpp"
+#include "proto/client_reader.hpp"
+#include "state/state.hpp"
+
+#include <velmora/app/app.hpp>
+#include <velmora/platform/input.hpp>
+#include <velmora/platform/window.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace velmora::client::testing {
+
+class WorldHarness {
+  public:
+    WorldHarness() {
+        app.set_strict(true);
+        app.insert_resource(ManualTimeStep{1.0 / 60.0});
+        add_client_core_resources(app);
+        app.init_resource<ButtonInput<KeyCode>>()
+            .init_resource<ButtonInput<MouseButton>>()
+            .init_resource<Window>()
+            .add_message<MouseWheel>();
+    }
+    ~WorldHarness() {
+        if (peer_ >= 0) {
+            ::close(peer_);
+        }
+    }
+    WorldHarness(const WorldHarness&) = delete;
+    WorldHarness& operator=(const WorldHarness&) = delete;
+
+    template <class T>
+    T& res() {
+        return *app.world().resource_mut<T>();
+    }
+
+    // Runs the first frame (start-up) and enters the Game state.
+    void enter_game() {
+        app.update();
+        res<NextState<AppState>>().set(AppState::Game);
+        app.update();
+    }
+
+    // Hands the network client one end of a connected socket pair; `sent` reads the other.
+    void connect() {
+        int fds[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        res<NetClient>().socket = UniqueFd(fds[0]);
+        res<NetClient>().connected = true;
+        peer_ = fds[1];
+    }
+
+    // The bytes that reached the peer since the last call.
+    std::vector<std::uint8_t> sent_bytes() {
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t chunk[4096];
+        while (peer_ >= 0) {
+            const ssize_t n = ::read(peer_, chunk, sizeof chunk);
+            if (n <= 0) {
+                break;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+        return bytes;
+    }
+
+    // The client messages that reached the peer since the last call.
+    std::vector<proto::ClientMessage> sent() {
+        std::vector<std::uint8_t> bytes = sent_bytes();
+        auto messages = proto::split_client_frames(bytes);
+        EXPECT_TRUE(messages.has_value());
+        EXPECT_TRUE(bytes.empty()) << "a partial frame was left";
+        return messages ? std::move(*messages) : std::vector<proto::ClientMessage>{};
+    }
+
+    // One frame; the input edges are cleared afterwards, as the window shell does.
+    void frame() {
+        app.update();
+        res<ButtonInput<KeyCode>>().clear_edges();
+        res<ButtonInput<MouseButton>>().clear_edges();
+    }
+
+    App app;
+
+  private:
+    int peer_ = -1;
+};
+
+} // namespace velmora::client::testing
