@@ -11,8 +11,8 @@
 namespace velmora::client {
 
 // The engine's default plugins: the window shell with the primary window of `window` (no window at
-// all when `headless`), assets under `asset_dir`, scenes, the renderer with its 3D passes and the UI toolkit (its
-// font from the asset folder).
+// all when `headless`), assets under `asset_dir`, scenes, the renderer with its 3D passes and the
+// UI toolkit (its font from the asset folder).
 void add_default_plugins(App& app, const WindowSettings& window, const std::filesystem::path& asset_dir,
                          bool headless = false);
 

@@ -1,5 +1,6 @@
 // The renderer on a real window (needs a display, e.g. Xvfb): present-mode changes and resizes
-// while running, and a screenshot of the window, with the validation layers on.
+// while running, a screenshot of the window, and which frames are drawn again, with and without
+// the 3D passes, with the validation layers on.
 #include <velmora/asset/assets.hpp>
 #include <velmora/platform/platform_plugin.hpp>
 #include <velmora/render/render_plugin.hpp>
