@@ -12,6 +12,7 @@
 #include "world/input/input_systems.hpp"
 #include "world/target_ring/target_ring_plugin.hpp"
 #include "world/terrain/prop_systems.hpp"
+#include "world/weapon/gear_systems.hpp"
 
 namespace velmora::client {
 
@@ -26,6 +27,7 @@ void WorldPlugin::build(App& app) const {
     add_camera_systems(app);
     add_world_input_systems(app);
     add_animation_systems(app);
+    add_gear_systems(app);
     app.add_plugins(TargetRingPlugin{});
 }
 

@@ -75,6 +75,10 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "trigger_attack_anims",
                                                             "animate_walks",
                                                             "animate_walks", // the character screen's preview
+                                                            "worn_prune_system", // in the game
+                                                            "weapon_attach_system",
+                                                            "worn_prune_system", // on the character screen
+                                                            "weapon_attach_system",
                                                             "update_target_ring",
                                                             // developer tools
                                                             "auto_login_system",
