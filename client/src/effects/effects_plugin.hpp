@@ -1,15 +1,13 @@
 #pragma once
 
-#include "startup/frame_sets.hpp"
-
 #include <velmora/app/app.hpp>
 
 namespace velmora::client {
 
-// The hit, heal and experience effects. Registers nothing yet: the systems come with this part of the client,
-// each in `FrameSet::Effects`.
+// The hit, heal and experience effects: the arc mesh at start-up, then, in `FrameSet::Effects`
+// while the game is shown, the effects spawned from this frame's requests and animated.
 struct EffectsPlugin {
-    void build(App& app) const { configure_frame_sets(app); }
+    void build(App& app) const;
 };
 
 } // namespace velmora::client

@@ -5,6 +5,7 @@
 #include "world/animation/animation_systems.hpp"
 #include "world/assets/init_world_assets.hpp"
 #include "world/camera/camera_systems.hpp"
+#include "world/campfire/campfire_plugin.hpp"
 #include "world/camera_zoom.hpp"
 #include "world/chest.hpp"
 #include "world/entities/entity_systems.hpp"
@@ -18,6 +19,7 @@ namespace velmora::client {
 
 void WorldPlugin::build(App& app) const {
     configure_frame_sets(app);
+    app.add_plugins(CampfirePlugin{});
     app.init_resource<CameraZoom>().init_resource<SelectedHouse>().init_resource<AmbientBeforeGame>();
     app.add_systems(Startup, VELMORA_SYSTEM(init_world_assets));
     app.add_systems(OnEnter(AppState::Game), VELMORA_SYSTEM(setup_game), VELMORA_SYSTEM(spawn_chest));

@@ -62,6 +62,7 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "update_settings",
                                                             "update_settings_labels",
                                                             // world
+                                                            "animate_campfire",
                                                             "sync_entities",
                                                             "lerp_to_target",
                                                             "corpse_tumble_system",
@@ -80,6 +81,9 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "worn_prune_system", // on the character screen
                                                             "weapon_attach_system",
                                                             "update_target_ring",
+                                                            // effects
+                                                            "spawn_fx",
+                                                            "update_fx",
                                                             // developer tools
                                                             "auto_login_system",
                                                             "profile_dump",
