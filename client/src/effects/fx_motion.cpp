@@ -18,14 +18,14 @@ float swing_progress(float remaining) {
     return 1.0f - std::clamp(remaining / SWING_SECONDS, 0.0f, 1.0f);
 }
 
-glm::quat yaw_rotation(float yaw) {
+glm::quat arc_rotation(float yaw) {
     // A turn by -yaw about +y carries +x (the arc's middle) to the angle yaw from +x towards +z.
     return glm::angleAxis(-yaw, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
 glm::quat swing_rotation(float yaw, float progress) {
     const float sweep = glm::radians((progress - 0.5f) * SWING_ARC_DEGREES);
-    return yaw_rotation(yaw + sweep);
+    return arc_rotation(yaw + sweep);
 }
 
 float swing_alpha(float progress) {

@@ -21,7 +21,7 @@ inline constexpr float SWING_ALPHA = 0.55f;
 // direction to 60 degrees past it.
 [[nodiscard]] glm::quat swing_rotation(float yaw, float progress);
 // The turn of an arc whose middle points along `yaw`.
-[[nodiscard]] glm::quat yaw_rotation(float yaw);
+[[nodiscard]] glm::quat arc_rotation(float yaw);
 [[nodiscard]] float swing_alpha(float progress);
 
 // How far a number has come, 0 when it appears to 1 when it is gone, from its life left.

@@ -40,7 +40,7 @@ void despawn_all(Commands& commands, const std::vector<Entity>& entities) {
 void spawn_swing(Commands& commands, const SwingStart& start, const SwingMesh& mesh,
                  Assets<StandardMaterial>& materials, std::uint64_t order) {
     Transform at{start.origin};
-    at.rotation = yaw_rotation(start.yaw);
+    at.rotation = arc_rotation(start.yaw);
     commands.spawn(GameEntity{}, SwordSwing{SWING_SECONDS, start.yaw, order, false}, Mesh3d{mesh.mesh},
                    MeshMaterial3d{materials.add(swing_material())}, at);
 }

@@ -15,7 +15,7 @@ inline constexpr float FIRE_LIGHT_HEIGHT = 1.1f;
 inline constexpr int EMBER_COUNT = 6;
 inline constexpr float EMBER_EDGE = 0.05f;
 // Ember ages advance this much per second: one rise-and-fade cycle takes 2.5 s.
-inline constexpr float EMBER_AGE_RATE = 0.4f;
+inline constexpr double EMBER_AGE_RATE = 0.4;
 
 // Marks the campfire's flickering point light.
 struct FireLight {};
