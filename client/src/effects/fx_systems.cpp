@@ -57,12 +57,15 @@ void spawn_number(Commands& commands, NumberLook look, std::uint64_t order) {
 }
 
 std::optional<std::pair<const Camera3d*, const GlobalTransform*>> the_camera(const FxCameras& cameras) {
-    const auto one = cameras.single();
-    if (!one) {
-        return std::nullopt;
-    }
-    const auto& [camera, at] = *one;
-    return std::pair{&camera, &at};
+    std::optional<std::pair<const Camera3d*, const GlobalTransform*>> found;
+    int count = 0;
+    cameras.each([&](const Camera3d& camera, const GlobalTransform& at) {
+        if (!camera.target) {
+            found = std::pair{&camera, &at};
+            ++count;
+        }
+    });
+    return count == 1 ? found : std::nullopt;
 }
 
 } // namespace

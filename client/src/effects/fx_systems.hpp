@@ -18,7 +18,8 @@
 
 namespace velmora::client {
 
-// The cameras that numbers may be projected through; numbers move only while there is exactly one.
+// The cameras that numbers may be projected through: those that draw into the window (cameras
+// with a target image draw previews). Numbers move only while there is exactly one.
 using FxCameras = Query<const Camera3d&, const GlobalTransform&>;
 
 // Turns this frame's effect requests into swings and numbers, newest kept when there are more

@@ -198,7 +198,7 @@ TEST(FxSystems, ANumberBehindTheCameraLeavesTheScreenAndComesBack) {
     EXPECT_EQ(fx.get<ui::Node>(number).top, ui::px(want.y));
 }
 
-TEST(FxSystems, NumbersWaitWhileThereIsNotExactlyOneCamera) {
+TEST(FxSystems, NumbersWaitWhileThereIsNotExactlyOneWindowCamera) {
     FxApp fx(0.25);
     fx.send(FxEvent{FxEvent::Heal{{150, 490}, 40}});
     fx.update();
@@ -207,13 +207,20 @@ TEST(FxSystems, NumbersWaitWhileThereIsNotExactlyOneCamera) {
     const Entity number = fx.numbers()[0];
     EXPECT_FLOAT_EQ(fx.get<FloatingNumber>(number).life, 0.75f);
 
+    // A preview camera drawing into an image of its own does not count.
+    Camera3d preview;
+    preview.target = render::ImageHandle{};
+    fx.app.world().spawn(preview, FxApp::look_from({140.0f, 10.0f, 500.0f}));
+    fx.update();
+    EXPECT_FLOAT_EQ(fx.get<FloatingNumber>(number).life, 0.5f);
+
     const Entity second = fx.app.world().spawn(Camera3d{}, FxApp::look_from({140.0f, 10.0f, 500.0f}));
     fx.update(2);
-    EXPECT_FLOAT_EQ(fx.get<FloatingNumber>(number).life, 0.75f);
+    EXPECT_FLOAT_EQ(fx.get<FloatingNumber>(number).life, 0.5f);
     fx.app.world().despawn(second);
     fx.app.world().despawn(fx.camera);
     fx.update();
-    EXPECT_FLOAT_EQ(fx.get<FloatingNumber>(number).life, 0.75f);
+    EXPECT_FLOAT_EQ(fx.get<FloatingNumber>(number).life, 0.5f);
 }
 
 TEST(FxSystems, AFloodOfAttacksKeepsTheNewestEffectsWithinTheCaps) {
