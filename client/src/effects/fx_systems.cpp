@@ -57,15 +57,12 @@ void spawn_number(Commands& commands, NumberLook look, std::uint64_t order) {
 }
 
 std::optional<std::pair<const Camera3d*, const GlobalTransform*>> the_camera(const FxCameras& cameras) {
-    std::optional<std::pair<const Camera3d*, const GlobalTransform*>> found;
-    int count = 0;
-    cameras.each([&](const Camera3d& camera, const GlobalTransform& at) {
-        if (!camera.target) {
-            found = std::pair{&camera, &at};
-            ++count;
-        }
-    });
-    return count == 1 ? found : std::nullopt;
+    const auto one = cameras.single();
+    if (!one) {
+        return std::nullopt;
+    }
+    const auto& [camera, at] = *one;
+    return std::pair{&camera, &at};
 }
 
 } // namespace

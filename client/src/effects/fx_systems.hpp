@@ -2,6 +2,7 @@
 
 #include "effects/fx_components.hpp"
 #include "effects/swing_arc.hpp"
+#include "world/camera/game_camera.hpp"
 #include "world/fx_event.hpp"
 
 #include <velmora/app/app.hpp>
@@ -18,9 +19,8 @@
 
 namespace velmora::client {
 
-// The cameras that numbers may be projected through: those that draw into the window (cameras
-// with a target image draw previews). Numbers move only while there is exactly one.
-using FxCameras = Query<const Camera3d&, const GlobalTransform&>;
+// The game camera that numbers are projected through; numbers move only while there is exactly one.
+using FxCameras = Query<const Camera3d&, const GlobalTransform&, With<GameCamera>>;
 
 // Turns this frame's effect requests into swings and numbers, newest kept when there are more
 // than the caps allow; makes room by removing the oldest live ones.

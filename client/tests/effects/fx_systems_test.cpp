@@ -33,7 +33,7 @@ class FxApp {
         window.height = static_cast<std::uint32_t>(kViewport.y);
         app.insert_resource(window);
         app.add_plugins(EffectsPlugin{});
-        camera = app.world().spawn(Camera3d{}, GlobalTransform{look_from({150.0f, 12.0f, 500.0f}).matrix});
+        camera = app.world().spawn(GameCamera{}, Camera3d{}, look_from({150.0f, 12.0f, 500.0f}));
         app.update();
     }
 
@@ -198,7 +198,7 @@ TEST(FxSystems, ANumberBehindTheCameraLeavesTheScreenAndComesBack) {
     EXPECT_EQ(fx.get<ui::Node>(number).top, ui::px(want.y));
 }
 
-TEST(FxSystems, NumbersWaitWhileThereIsNotExactlyOneWindowCamera) {
+TEST(FxSystems, NumbersWaitWhileThereIsNotExactlyOneGameCamera) {
     FxApp fx(0.25);
     fx.send(FxEvent{FxEvent::Heal{{150, 490}, 40}});
     fx.update();
@@ -207,14 +207,15 @@ TEST(FxSystems, NumbersWaitWhileThereIsNotExactlyOneWindowCamera) {
     const Entity number = fx.numbers()[0];
     EXPECT_FLOAT_EQ(fx.get<FloatingNumber>(number).life, 0.75f);
 
-    // A preview camera drawing into an image of its own does not count.
+    // Another camera (a preview's) does not count.
     Camera3d preview;
     preview.target = render::ImageHandle{};
     fx.app.world().spawn(preview, FxApp::look_from({140.0f, 10.0f, 500.0f}));
     fx.update();
     EXPECT_FLOAT_EQ(fx.get<FloatingNumber>(number).life, 0.5f);
 
-    const Entity second = fx.app.world().spawn(Camera3d{}, FxApp::look_from({140.0f, 10.0f, 500.0f}));
+    const Entity second =
+        fx.app.world().spawn(GameCamera{}, Camera3d{}, FxApp::look_from({140.0f, 10.0f, 500.0f}));
     fx.update(2);
     EXPECT_FLOAT_EQ(fx.get<FloatingNumber>(number).life, 0.5f);
     fx.app.world().despawn(second);
