@@ -61,6 +61,10 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "update_create_character",
                                                             "update_settings",
                                                             "update_settings_labels",
+                                                            "info_model_view",
+                                                            "info_model_buttons",
+                                                            "note_failed_models",
+                                                            "info_model_labels",
                                                             // world
                                                             "animate_campfire",
                                                             "sync_entities",
@@ -138,7 +142,7 @@ TEST(FrameOrder, EveryMenuScreenRunsWithAllItsResourcesInPlace) {
     app.update();
     for (const AppState state :
          {AppState::JoinServer, AppState::Login, AppState::Characters, AppState::CreateCharacter,
-          AppState::Settings, AppState::Accounts, AppState::Intro}) {
+          AppState::Settings, AppState::Accounts, AppState::Info, AppState::Intro}) {
         SCOPED_TRACE(static_cast<int>(state));
         app.world().resource_mut<NextState<AppState>>()->set(state);
         app.update();

@@ -20,13 +20,16 @@ std::optional<std::string> Clipboard::get_text() const {
     return out;
 }
 
-bool Clipboard::set_text(const std::string& text) {
+base::Status Clipboard::set_text(const std::string& text) {
     if (!system_) {
         local_ = text;
         has_local_ = true;
-        return true;
+        return base::Ok{};
     }
-    return SDL_SetClipboardText(text.c_str()) == 0;
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        return base::Error{SDL_GetError()};
+    }
+    return base::Ok{};
 }
 
 } // namespace velmora

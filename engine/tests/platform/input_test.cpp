@@ -251,13 +251,23 @@ TEST_F(InputTest, CloseRequestEndsTheApp) {
     EXPECT_EQ(app.exit_requested()->code, 0);
 }
 
+// The system clipboard refuses text while SDL's video subsystem is down (no window in this
+// process); the refusal carries the system's reason instead of a bare "no".
+TEST(Headless, RefusedSystemClipboardSaysWhy) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "needs SDL's video subsystem down";
+    Clipboard clip{true};
+    const base::Status result = clip.set_text("Grip { }");
+    ASSERT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().empty());
+}
+
 TEST(Headless, ClipboardIsPrivateAndRunStopsOnExit) {
     App app;
     app.add_plugins(headless());
     auto& clip = *app.world().resource_mut<Clipboard>();
     EXPECT_FALSE(clip.is_system());
     EXPECT_FALSE(clip.get_text().has_value());
-    EXPECT_TRUE(clip.set_text("grip 0.1 0.2"));
+    EXPECT_TRUE(clip.set_text("grip 0.1 0.2").ok());
     EXPECT_EQ(clip.get_text(), "grip 0.1 0.2");
 
     app.add_systems(Update, system("quit_at_5", [](Res<Time> t, MessageWriter<AppExit> exit) {

@@ -261,7 +261,7 @@ TEST_F(WindowTest, TitleModeAndClipboardChangeWhileRunning) {
 
     auto& clip = *app.world().resource_mut<Clipboard>();
     EXPECT_TRUE(clip.is_system());
-    ASSERT_TRUE(clip.set_text("copied text"));
+    ASSERT_TRUE(clip.set_text("copied text").ok());
     EXPECT_EQ(clip.get_text(), "copied text");
 }
 

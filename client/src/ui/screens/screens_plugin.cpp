@@ -5,6 +5,9 @@
 #include "ui/screens/accounts.hpp"
 #include "ui/screens/characters.hpp"
 #include "ui/screens/create.hpp"
+#include "ui/screens/info/info_state.hpp"
+#include "ui/screens/info/model_browser.hpp"
+#include "ui/screens/info/model_systems.hpp"
 #include "ui/screens/intro.hpp"
 #include "ui/screens/join.hpp"
 #include "ui/screens/login.hpp"
@@ -14,6 +17,7 @@
 namespace velmora::client {
 
 void ScreensPlugin::build(App& app) const {
+    app.init_resource<InfoState>().init_resource<InfoStage>().init_resource<ModelBrowser>();
     app.init_resource<AdminAccounts>();
 
     app.add_systems(OnEnter(AppState::Intro), VELMORA_SYSTEM(setup_intro))
@@ -58,7 +62,11 @@ void ScreensPlugin::build(App& app) const {
         .add_systems(Update, VELMORA_SYSTEM(update_create_character), in_state(AppState::CreateCharacter),
                      in_set(FrameSet::Screens))
         .add_systems(Update, VELMORA_SYSTEM(update_settings), VELMORA_SYSTEM(update_settings_labels),
-                     in_state(AppState::Settings), in_set(FrameSet::Screens));
+                     in_state(AppState::Settings), in_set(FrameSet::Screens))
+        // The labels come last, so that they show this frame's drags, clicks and failed loads.
+        .add_systems(Update, VELMORA_SYSTEM(info_model_view), VELMORA_SYSTEM(info_model_buttons),
+                     VELMORA_SYSTEM(note_failed_models), VELMORA_SYSTEM(info_model_labels),
+                     in_state(AppState::Info), in_set(FrameSet::Screens));
 }
 
 } // namespace velmora::client

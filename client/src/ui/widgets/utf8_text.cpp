@@ -80,4 +80,20 @@ bool utf8_pop_back(std::string& text) {
     return true;
 }
 
+std::string utf8_lossy(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = utf8_char_length(text, pos);
+        if (length == 0) {
+            out += "\uFFFD";
+            ++pos;
+        } else {
+            out.append(text.substr(pos, length));
+            pos += length;
+        }
+    }
+    return out;
+}
+
 } // namespace velmora::client

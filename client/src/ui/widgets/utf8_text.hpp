@@ -18,4 +18,7 @@ namespace velmora::client {
 // Returns false when the text was empty.
 bool utf8_pop_back(std::string& text);
 
+// The text with every malformed byte replaced by U+FFFD, so that it can be shown.
+[[nodiscard]] std::string utf8_lossy(std::string_view text);
+
 } // namespace velmora::client

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmora/base/result.hpp>
+
 #include <optional>
 #include <string>
 
@@ -12,8 +14,8 @@ class Clipboard {
     explicit Clipboard(bool system) : system_(system) {}
     // The clipboard's text, or none when it holds no text.
     [[nodiscard]] std::optional<std::string> get_text() const;
-    // False when the system refused the text.
-    [[nodiscard]] bool set_text(const std::string& text);
+    // Fails with the system's reason when it refused the text.
+    [[nodiscard]] base::Status set_text(const std::string& text);
     [[nodiscard]] bool is_system() const { return system_; }
 
   private:
