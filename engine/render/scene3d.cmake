@@ -12,6 +12,14 @@ foreach(shader mesh.vert custom.vert shadow.vert standard.frag)
     COMMENT "glslc ${shader}")
   list(APPEND scene3d_shader_headers ${out})
 endforeach()
+# The custom materials' vertex stage once more, also passing the draw-record index on.
+set(out ${scene3d_shader_out}/custom_draw.vert.inc)
+add_custom_command(OUTPUT ${out}
+  COMMAND ${GLSLC} --target-env=vulkan1.3 -O -mfmt=c -DWITH_DRAW_INDEX -I ${scene3d_shader_dir} -o ${out}
+          ${scene3d_shader_dir}/custom.vert
+  DEPENDS ${scene3d_shader_dir}/custom.vert ${scene3d_shader_dir}/scene3d.glsl
+  COMMENT "glslc custom.vert with the draw index")
+list(APPEND scene3d_shader_headers ${out})
 add_custom_target(velmora_render3d_shaders DEPENDS ${scene3d_shader_headers})
 
 file(GLOB RENDER3D_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/scene3d/*.cpp)

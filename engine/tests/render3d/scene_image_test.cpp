@@ -394,3 +394,63 @@ TEST_F(SceneImage, EmissiveGlowsAndMaskedTexelsAreCut) {
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A custom shader that shows the sun's shadow map where its draw record says it receives it:
+// white where lit, black in shadow.
+constexpr const char* kShadowProbe = R"(#version 450
+layout(location = 0) in vec3 in_world;
+layout(location = 1) in vec3 in_normal;
+layout(location = 2) in vec2 in_uv;
+layout(location = 3) in vec4 in_color;
+layout(location = 4) flat in uint in_draw;
+layout(set = 0, binding = 0) uniform View {
+    mat4 view_proj; mat4 light_view_proj;
+    vec4 camera_position; vec4 sun_direction; vec4 sun_color; vec4 shadow_params; vec4 ambient;
+    vec4 globals;
+} view;
+struct DrawData { mat4 model; mat4 normal_matrix; vec4 base_color; vec4 emissive_roughness; vec4 params; };
+layout(std430, set = 0, binding = 1) readonly buffer Draws { DrawData draws[]; };
+layout(set = 0, binding = 2) uniform sampler2DShadow shadow_map;
+layout(location = 0) out vec4 out_color;
+void main() {
+    float lit = 1.0;
+    if ((floatBitsToUint(draws[in_draw].params.w) & 4u) != 0u) {
+        vec4 c = view.light_view_proj * vec4(in_world + vec3(0.0, 0.05, 0.0), 1.0);
+        vec3 s = c.xyz / c.w;
+        lit = texture(shadow_map, vec3(s.xy * 0.5 + 0.5, s.z));
+    }
+    out_color = vec4(vec3(lit), 1.0);
+}
+)";
+
+// Custom materials see their own draw record and the sun's shadow map, and cast shadows too.
+TEST_F(SceneImage, CustomMaterialReceivesAndCastsTheSunsShadow) {
+    test::TempDir dir;
+    dir.write("shaders/probe.frag", kShadowProbe);
+    AssetServer server(dir.path());
+    CustomMaterial probe;
+    probe.fragment = server.load_shader("shaders/probe.frag");
+    ASSERT_TRUE(server.wait_all(10s));
+    ASSERT_TRUE(probe.fragment.is_loaded());
+    Assets<CustomMaterial> customs;
+    const Entity cam = camera({0, 8, 8}, {0, 0, 0});
+    sun({0.05f, -1, 0.02f}, 12000.0f, true);
+    const Entity ground =
+        world.spawn(Mesh3d{meshes.add(Mesh::plane(20))}, CustomMaterial3d{customs.add(probe)}, Transform{});
+    // The caster is drawn with the custom material as well: its shadow comes from the custom draw.
+    world.spawn(Mesh3d{meshes.add(Mesh::cuboid({1.5f, 0.5f, 1.5f}))}, CustomMaterial3d{customs.add(probe)},
+                Transform{{0, 1.5f, 0}});
+    const render::Pixels received = render(cam);
+    EXPECT_LT(luminance(pixel_of(received, cam, {0, 0, 0})), 20.0f);
+    EXPECT_GT(luminance(pixel_of(received, cam, {4, 0, 0})), 235.0f);
+
+    world.insert(ground, NotShadowReceiver{});
+    const render::Pixels ignored = render(cam);
+    EXPECT_GT(luminance(pixel_of(ignored, cam, {0, 0, 0})), 235.0f);
+}
+
+} // namespace
+} // namespace velmora

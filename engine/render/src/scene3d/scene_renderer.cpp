@@ -5,6 +5,7 @@
 #include "frame_data.hpp"
 #include "gpu_objects.hpp"
 #include "pipelines.hpp"
+#include "shader_inputs.hpp"
 #include "view_extract.hpp"
 
 #include <velmora/app/log.hpp>
@@ -32,6 +33,9 @@ const std::uint32_t kMeshVert[] =
     ;
 const std::uint32_t kCustomVert[] =
 #include "custom.vert.inc"
+    ;
+const std::uint32_t kCustomDrawVert[] =
+#include "custom_draw.vert.inc"
     ;
 const std::uint32_t kShadowVert[] =
 #include "shadow.vert.inc"
@@ -134,7 +138,7 @@ struct SceneRenderer::Impl {
     TextureStore& textures;
     std::shared_ptr<spdlog::logger> log = log::logger("engine::render");
 
-    UniqueShaderModule mesh_vert, custom_vert, shadow_vert, standard_frag;
+    UniqueShaderModule mesh_vert, custom_vert, custom_draw_vert, shadow_vert, standard_frag;
     UniqueDescriptorSetLayout view_layout, standard_layout, custom_layout;
     UniquePipelineLayout standard_pipeline_layout, custom_pipeline_layout;
     UniqueDescriptorPool pool;
@@ -177,6 +181,7 @@ struct SceneRenderer::Impl {
     struct CustomPipeline {
         std::weak_ptr<const Shader> alive;
         UniqueShaderModule module;
+        bool reads_draw_index = false; // picks the vertex stage that passes the index on
         std::map<std::pair<VkFormat, bool>, UniquePipeline> pipelines;
     };
     std::unordered_map<const Shader*, CustomPipeline> custom_pipelines;
@@ -223,13 +228,15 @@ struct SceneRenderer::Impl {
 Status SceneRenderer::Impl::init() {
     auto mv = create_shader_module(ctx, kMeshVert);
     auto cv = create_shader_module(ctx, kCustomVert);
+    auto cdv = create_shader_module(ctx, kCustomDrawVert);
     auto sv = create_shader_module(ctx, kShadowVert);
     auto sf = create_shader_module(ctx, kStandardFrag);
-    if (!mv || !cv || !sv || !sf) {
+    if (!mv || !cv || !cdv || !sv || !sf) {
         return Error{"cannot load the 3D shaders"};
     }
     mesh_vert = std::move(mv.value());
     custom_vert = std::move(cv.value());
+    custom_draw_vert = std::move(cdv.value());
     shadow_vert = std::move(sv.value());
     standard_frag = std::move(sf.value());
 
@@ -444,12 +451,14 @@ bool SceneRenderer::Impl::custom_draw(const CustomMaterial& material, std::uint3
             return false;
         }
         cp.module = std::move(module.value());
+        cp.reads_draw_index = spirv_reads_input_location(shader->spirv, kDrawIndexLocation);
     }
     const bool blend = material.alpha_mode == AlphaMode::Blend;
     auto& pipeline = cp.pipelines[{format, blend}];
     if (!pipeline) {
-        auto p = create_pipeline(ctx, {custom_vert.get(), cp.module.get(), custom_pipeline_layout.get(),
-                                       format, blend ? PipelineKind::Blend : PipelineKind::Opaque});
+        VkShaderModule vertex = cp.reads_draw_index ? custom_draw_vert.get() : custom_vert.get();
+        auto p = create_pipeline(ctx, {vertex, cp.module.get(), custom_pipeline_layout.get(), format,
+                                       blend ? PipelineKind::Blend : PipelineKind::Opaque});
         if (!p) {
             log->warn("custom material pipeline failed: {}", p.error());
             return false;

@@ -45,17 +45,29 @@ struct MeshMaterial3d {
 
 // A material with its own fragment shader (GLSL, `#version 450`). The shader's interface:
 //   inputs: location 0 `vec3` world position, 1 `vec3` normal, 2 `vec2` uv, 3 `vec4` vertex colour
-//           (declare all four, in this order);
+//           (declare all four, in this order); optionally location 4 `flat uint`, the index of
+//           the draw's record in the draw buffer;
 //   set 1, binding 0: a uniform block holding `uniforms` (std140 layout, written by the caller);
 //   set 1, bindings 1..4: `textures`, each sampled with its own settings (unused ones are white);
 //   set 0, binding 0: the view block, of which a shader may declare this prefix:
 //       layout(set = 0, binding = 0) uniform View {
 //           mat4 view_proj; mat4 light_view_proj;
 //           vec4 camera_position; // xyz camera, w exposure
-//           vec4 sun_direction; vec4 sun_color; vec4 shadow_params; vec4 ambient;
-//           vec4 globals;         // x: the app's elapsed time in seconds
+//           vec4 sun_direction;   // xyz direction the light travels, w 1 when there is a sun
+//           vec4 sun_color;       // rgb colour times illuminance, w 1 when the sun casts shadows
+//           vec4 shadow_params;   // x depth bias, y normal bias, z world size of a shadow texel
+//           vec4 ambient;         // rgb colour times brightness
+//           vec4 globals;         // x the app's elapsed time in seconds, y the point light count
+//           PointLightData points[16]; // vec4 position_range, vec4 color_intensity (candela)
 //       } view;
-//   output: location 0, the final linear colour with alpha (no exposure or tone curve applied).
+//   set 0, binding 1: `readonly buffer Draws { DrawData draws[]; }` (std430), each record
+//       `mat4 model; mat4 normal_matrix; vec4 base_color; vec4 emissive_roughness; vec4 params;`
+//       of which a custom draw fills the matrices and `floatBitsToUint(params.w)` (bit value 4:
+//       the entity receives the sun's shadow);
+//   set 0, binding 2: `sampler2DShadow`, the sun's shadow map in `light_view_proj` space;
+//   output: location 0, the final linear colour with alpha (the renderer applies no exposure or
+//           tone curve after it).
+// Opaque custom draws cast the sun's shadow like standard ones (unless `NotShadowCaster`).
 struct CustomMaterial {
     Handle<Shader> fragment;
     std::vector<std::byte> uniforms;     // at most max_custom_uniform_bytes
