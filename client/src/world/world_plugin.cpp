@@ -13,6 +13,7 @@
 #include "world/input/input_systems.hpp"
 #include "world/target_ring/target_ring_plugin.hpp"
 #include "world/terrain/prop_systems.hpp"
+#include "world/toon/toon_plugin.hpp"
 #include "world/weapon/gear_systems.hpp"
 
 namespace velmora::client {
@@ -31,6 +32,7 @@ void WorldPlugin::build(App& app) const {
     add_animation_systems(app);
     add_gear_systems(app);
     app.add_plugins(TargetRingPlugin{});
+    app.add_plugins(ToonPlugin{});
 }
 
 } // namespace velmora::client

@@ -85,6 +85,7 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "worn_prune_system", // on the character screen
                                                             "weapon_attach_system",
                                                             "update_target_ring",
+                                                            "toonify",
                                                             // effects
                                                             "spawn_fx",
                                                             "update_fx",
