@@ -34,10 +34,23 @@ const char* set_name(NetworkStep step) {
     return "NetworkStep::?";
 }
 
+const char* set_name(HudStep step) {
+    switch (step) {
+    case HudStep::Chat:
+        return "HudStep::Chat";
+    case HudStep::Focus:
+        return "HudStep::Focus";
+    case HudStep::Input:
+        return "HudStep::Input";
+    }
+    return "HudStep::?";
+}
+
 void configure_frame_sets(App& app) {
     app.configure_sets(Update, FrameSet::Input, FrameSet::Network, FrameSet::Screens, FrameSet::World,
                        FrameSet::Hud, FrameSet::Effects, FrameSet::Dev)
-        .configure_sets(Update, NetworkStep::Poll, NetworkStep::Connect, NetworkStep::Dispatch);
+        .configure_sets(Update, NetworkStep::Poll, NetworkStep::Connect, NetworkStep::Dispatch)
+        .configure_sets(Update, HudStep::Chat, HudStep::Focus, HudStep::Input);
 }
 
 } // namespace velmora::client

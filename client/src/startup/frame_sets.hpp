@@ -18,8 +18,14 @@ enum class FrameSet { Input, Network, Screens, World, Hud, Effects, Dev };
 // the poll that sees it and the dispatcher, so that the player reads it on that screen.
 enum class NetworkStep { Poll, Connect, Dispatch };
 
+// The steps within `FrameSet::Hud` that must come in order: the chat input first, so that a key it
+// handles (and takes from the frame's input) does nothing else; then who holds the keyboard; then
+// the HUD's own keys and clicks. Other HUD systems join only `FrameSet::Hud`.
+enum class HudStep { Chat, Focus, Input };
+
 [[nodiscard]] const char* set_name(FrameSet set);
 [[nodiscard]] const char* set_name(NetworkStep step);
+[[nodiscard]] const char* set_name(HudStep step);
 
 // Orders the sets above in `Update`. Every plugin that puts a system into one calls it, so each
 // plugin also works on its own (repeating it is harmless).

@@ -1,19 +1,17 @@
 #pragma once
 
 #include "startup/frame_sets.hpp"
-#include "ui/hud/ui_hover.hpp"
 
 #include <velmora/app/app.hpp>
 
 namespace velmora::client {
 
-// The play-time user interface; its systems come with this part of the client, each in
-// `FrameSet::Hud` unless the world needs them earlier.
+// The play-time user interface: the HUD's resources, its tree built on entering the Game state and
+// its per-play state reset on leaving it, and its per-frame systems in `FrameSet::Hud`, each gated
+// on the Game state (the click-blocking hover flag comes earlier, in `FrameSet::Input`, for the
+// world's picking). The chat input joins `HudStep::Chat`, ahead of the HUD's own keys.
 struct HudPlugin {
-    void build(App& app) const {
-        configure_frame_sets(app);
-        add_ui_hover_system(app);
-    }
+    void build(App& app) const;
 };
 
 } // namespace velmora::client

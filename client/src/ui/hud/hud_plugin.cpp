@@ -1,0 +1,57 @@
+#include "ui/hud/hud_plugin.hpp"
+
+#include "state/state.hpp"
+#include "ui/hud/actionbar/actionbar.hpp"
+#include "ui/hud/chat_log.hpp"
+#include "ui/hud/field_capture.hpp"
+#include "ui/hud/hud_input.hpp"
+#include "ui/hud/hud_state.hpp"
+#include "ui/hud/pause.hpp"
+#include "ui/hud/setup/gather_bar.hpp"
+#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/setup/setup_hud.hpp"
+#include "ui/hud/ui_hover.hpp"
+#include "world/input/input_resources.hpp"
+#include "world/placement/placing_deed.hpp"
+
+namespace velmora::client {
+
+namespace {
+
+void add_hud_resources(App& app) {
+    app.init_resource<VendorUi>()
+        .init_resource<UiHovered>()
+        .init_resource<ChatLog>()
+        .init_resource<ChatExtras>()
+        .init_resource<VendorShop>()
+        .init_resource<CorpseLootState>()
+        .init_resource<HouseChestState>()
+        .init_resource<HudFlags>()
+        .init_resource<SelectedHouse>()
+        .init_resource<IconCache>()
+        // Kept by the world's input; the HUD reads and writes them too.
+        .init_resource<KeyboardCaptured>()
+        .init_resource<PickResult>()
+        .init_resource<PlacingDeed>();
+}
+
+} // namespace
+
+void HudPlugin::build(App& app) const {
+    configure_frame_sets(app);
+    add_ui_hover_system(app);
+    add_hud_resources(app);
+    app.add_systems(OnEnter(AppState::Game), VELMORA_SYSTEM(setup_hud))
+        .add_systems(OnExit(AppState::Game), VELMORA_SYSTEM(teardown_hud));
+
+    app.add_systems(Update, system("game_field_capture", game_field_capture).in_set(HudStep::Focus),
+                    system("hud_input_system", hud_input_system).in_set(HudStep::Input),
+                    in_state(AppState::Game), in_set(FrameSet::Hud));
+    app.add_systems(Update, VELMORA_SYSTEM(actionbar_icon_system), VELMORA_SYSTEM(apply_icon_paths),
+                    VELMORA_SYSTEM(gather_bar_system), VELMORA_SYSTEM(actionbar_click_system),
+                    VELMORA_SYSTEM(ensure_pause_menu), VELMORA_SYSTEM(pause_menu_system),
+                    VELMORA_SYSTEM(ensure_pw_change), VELMORA_SYSTEM(pw_change_system),
+                    VELMORA_SYSTEM(admin_visibility_system), in_state(AppState::Game), in_set(FrameSet::Hud));
+}
+
+} // namespace velmora::client

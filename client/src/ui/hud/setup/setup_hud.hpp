@@ -1,0 +1,24 @@
+#pragma once
+// The fixed HUD of the Game state: built on every entry into the state, its per-play state reset
+// on every exit. The trees themselves go with the other play-time entities (`GameEntity`).
+#include "state/state.hpp"
+#include "ui/hud/chat_log.hpp"
+#include "ui/hud/hud_state.hpp"
+#include "ui/widgets/text_focus.hpp"
+#include "world/input/input_resources.hpp"
+
+#include <velmora/app/app.hpp>
+
+namespace velmora::client {
+
+// Spawns the world label layer, then the HUD root with its plates, chat box and bar, circle and
+// tool buttons, frame counter, gather bar, action bar and tooltip box.
+void setup_hud(Commands commands);
+
+// Closes every window and overlay, empties the chat log, clears the target, the keyboard capture
+// and the text focus. The chat lines the client keeps itself (`ChatExtras`) stay: a trip to the
+// settings screen and back must not lose them, and a new login clears them.
+void teardown_hud(ResMut<HudFlags> flags, ResMut<ChatLog> chat, ResMut<CurrentTarget> target,
+                  ResMut<KeyboardCaptured> captured, ResMut<TextFocus> focus);
+
+} // namespace velmora::client
