@@ -86,6 +86,18 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "weapon_attach_system",
                                                             "update_target_ring",
                                                             "toonify",
+                                                            // HUD
+                                                            "game_field_capture",
+                                                            "hud_input_system",
+                                                            "actionbar_icon_system",
+                                                            "apply_icon_paths",
+                                                            "gather_bar_system",
+                                                            "actionbar_click_system",
+                                                            "ensure_pause_menu",
+                                                            "pause_menu_system",
+                                                            "ensure_pw_change",
+                                                            "pw_change_system",
+                                                            "admin_visibility_system",
                                                             // effects
                                                             "spawn_fx",
                                                             "update_fx",
@@ -144,6 +156,22 @@ TEST(FrameOrder, EveryMenuScreenRunsWithAllItsResourcesInPlace) {
     for (const AppState state :
          {AppState::JoinServer, AppState::Login, AppState::Characters, AppState::CreateCharacter,
           AppState::Settings, AppState::Accounts, AppState::Info, AppState::Intro}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        app.world().resource_mut<NextState<AppState>>()->set(state);
+        app.update();
+        app.update();
+        EXPECT_EQ(app.world().resource<State<AppState>>()->get(), state);
+    }
+}
+
+// Play, a trip to the settings and back: in a strict app a HUD or world system whose resource the
+// set-up forgot would stop the test.
+TEST(FrameOrder, PlayRunsWithAllItsResourcesInPlaceAcrossASettingsTrip) {
+    App app;
+    assemble_headless(app);
+    app.insert_resource(ManualTimeStep{1.0 / 60.0});
+    app.update();
+    for (const AppState state : {AppState::Game, AppState::Settings, AppState::Game}) {
         SCOPED_TRACE(static_cast<int>(state));
         app.world().resource_mut<NextState<AppState>>()->set(state);
         app.update();

@@ -67,6 +67,18 @@ TEST_F(InputTest, KeysWithRepeatsAndHeldState) {
     EXPECT_FALSE(keys.pressed(KeyCode::A));
 }
 
+TEST(ButtonInputTest, ATakenPressIsGoneForLaterReadersButTheKeyStaysHeld) {
+    ButtonInput<KeyCode> keys;
+    keys.press(KeyCode::Escape);
+    keys.press(KeyCode::I);
+    EXPECT_TRUE(keys.take_press(KeyCode::Escape));
+    EXPECT_FALSE(keys.just_pressed(KeyCode::Escape));
+    EXPECT_TRUE(keys.pressed(KeyCode::Escape));
+    EXPECT_TRUE(keys.just_pressed(KeyCode::I)) << "other keys keep their press";
+    EXPECT_FALSE(keys.take_press(KeyCode::Escape)) << "a press is taken once";
+    EXPECT_FALSE(keys.take_press(KeyCode::Enter)) << "nothing to take";
+}
+
 TEST_F(InputTest, NamedKeysMatchSdlKeycodes) {
     const std::pair<SDL_Keycode, KeyCode> table[] = {
         {SDLK_ESCAPE, KeyCode::Escape},

@@ -7,7 +7,7 @@
 namespace velmora::client {
 
 float gather_fraction(double elapsed_secs, float duration_secs) {
-    if (!(duration_secs > 0.0f) || !std::isfinite(duration_secs)) {
+    if (!(duration_secs > 0.0f)) {
         return 1.0f;
     }
     if (!(elapsed_secs > 0.0)) {

@@ -111,6 +111,9 @@ class ButtonInput {
         just_pressed_.clear();
         just_released_.clear();
     }
+    // Takes this frame's press of `b` from the systems that read it later, so that a key one
+    // system handled does nothing else; the key stays held. True when there was such a press.
+    bool take_press(T b) { return just_pressed_.erase(b) > 0; }
     [[nodiscard]] bool pressed(T b) const { return pressed_.contains(b); }
     [[nodiscard]] bool just_pressed(T b) const { return just_pressed_.contains(b); }
     [[nodiscard]] bool just_released(T b) const { return just_released_.contains(b); }

@@ -1,0 +1,139 @@
+#pragma once
+// A headless app in the Game state with the HUD plugin and the client core's resources: the input
+// resources the window shell keeps, and a connected socket pair standing in for the server.
+#include "net/net.hpp"
+#include "net/net_plugin.hpp"
+#include "proto/client_reader.hpp"
+#include "state/state.hpp"
+#include "ui/hud/hud_plugin.hpp"
+#include "ui/widgets/ui_nodes.hpp"
+#include "world/input/input_resources.hpp"
+
+#include <velmora/app/app.hpp>
+#include <velmora/platform/input.hpp>
+#include <velmora/platform/window.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace velmora::client::testing {
+
+class HudHarness {
+  public:
+    HudHarness() {
+        app.set_strict(true);
+        app.insert_resource(ManualTimeStep{1.0 / 60.0});
+        add_client_core_resources(app);
+        app.init_resource<ButtonInput<KeyCode>>()
+            .init_resource<ButtonInput<MouseButton>>()
+            .init_resource<Window>()
+            .add_message<KeyboardInput>()
+            .add_message<TextInput>()
+            .add_message<MouseButtonInput>()
+            .add_message<MouseWheel>()
+            .add_plugins(HudPlugin{});
+    }
+    ~HudHarness() {
+        if (peer_ >= 0) {
+            ::close(peer_);
+        }
+    }
+    HudHarness(const HudHarness&) = delete;
+    HudHarness& operator=(const HudHarness&) = delete;
+
+    template <class T>
+    T& res() {
+        return *app.world().resource_mut<T>();
+    }
+    World& world() { return app.world(); }
+    [[nodiscard]] AppState state() { return app.world().resource<State<AppState>>()->get(); }
+
+    // Runs the first frame (start-up) and enters the Game state.
+    void enter_game() {
+        app.update();
+        go_to(AppState::Game);
+    }
+    void go_to(AppState state) {
+        res<NextState<AppState>>().set(state);
+        frame();
+    }
+
+    void connect() {
+        int fds[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        res<NetClient>().socket = UniqueFd(fds[0]);
+        res<NetClient>().connected = true;
+        peer_ = fds[1];
+    }
+
+    // The bytes that reached the peer since the last call.
+    std::vector<std::uint8_t> sent_bytes() {
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t chunk[4096];
+        while (peer_ >= 0) {
+            const ssize_t n = ::read(peer_, chunk, sizeof chunk);
+            if (n <= 0) {
+                break;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+        return bytes;
+    }
+    std::vector<proto::ClientMessage> sent() {
+        std::vector<std::uint8_t> bytes = sent_bytes();
+        auto messages = proto::split_client_frames(bytes);
+        EXPECT_TRUE(messages.has_value());
+        EXPECT_TRUE(bytes.empty()) << "a partial frame was left";
+        return messages ? std::move(*messages) : std::vector<proto::ClientMessage>{};
+    }
+
+    // One frame; the input edges are cleared afterwards, as the window shell does.
+    void frame() {
+        app.update();
+        res<ButtonInput<KeyCode>>().clear_edges();
+        res<ButtonInput<MouseButton>>().clear_edges();
+    }
+    // A key goes down for one frame and is released after it.
+    void press_key(KeyCode key) {
+        res<ButtonInput<KeyCode>>().press(key);
+        frame();
+        res<ButtonInput<KeyCode>>().release(key);
+    }
+
+    template <class Marker>
+    [[nodiscard]] std::vector<Entity> all_with() {
+        std::vector<Entity> found;
+        if (auto* storage = world().find_storage<Marker>()) {
+            for (Entity e : storage->entities()) {
+                found.push_back(e);
+            }
+        }
+        return found;
+    }
+    template <class Marker>
+    [[nodiscard]] Entity one_with() {
+        const auto found = all_with<Marker>();
+        EXPECT_EQ(found.size(), 1u) << "entities with the marker";
+        return found.empty() ? Entity{} : found.front();
+    }
+    // Sets a node's interaction state the way the UI does when the pointer changes it.
+    void set_interaction(Entity e, Interaction interaction) {
+        Interaction* current = world().get_mut<Interaction>(e);
+        ASSERT_NE(current, nullptr);
+        *current = interaction;
+    }
+
+    App app;
+
+  private:
+    int peer_ = -1;
+};
+
+} // namespace velmora::client::testing
