@@ -3,8 +3,11 @@
 #include "startup/frame_sets.hpp"
 #include "ui/hud/pause.hpp"
 #include "ui/screens/accounts.hpp"
+#include "ui/screens/char_preview.hpp"
 #include "ui/screens/characters.hpp"
 #include "ui/screens/create.hpp"
+#include "ui/screens/info/info_screen.hpp"
+#include "ui/screens/info/info_stage.hpp"
 #include "ui/screens/info/info_state.hpp"
 #include "ui/screens/info/model_browser.hpp"
 #include "ui/screens/info/model_systems.hpp"
@@ -19,6 +22,7 @@ namespace velmora::client {
 void ScreensPlugin::build(App& app) const {
     app.init_resource<InfoState>().init_resource<InfoStage>().init_resource<ModelBrowser>();
     app.init_resource<AdminAccounts>();
+    app.init_resource<CharPreviewStage>();
 
     app.add_systems(OnEnter(AppState::Intro), VELMORA_SYSTEM(setup_intro))
         .add_systems(OnEnter(AppState::JoinServer), VELMORA_SYSTEM(setup_join_server))
@@ -26,7 +30,8 @@ void ScreensPlugin::build(App& app) const {
         .add_systems(OnEnter(AppState::Characters), VELMORA_SYSTEM(setup_characters))
         .add_systems(OnEnter(AppState::CreateCharacter), VELMORA_SYSTEM(setup_create_character))
         .add_systems(OnEnter(AppState::Settings), VELMORA_SYSTEM(setup_settings))
-        .add_systems(OnEnter(AppState::Accounts), VELMORA_SYSTEM(setup_accounts));
+        .add_systems(OnEnter(AppState::Accounts), VELMORA_SYSTEM(setup_accounts))
+        .add_systems(OnEnter(AppState::Info), VELMORA_SYSTEM(setup_info));
 
     for (const AppState state :
          {AppState::Intro, AppState::JoinServer, AppState::Login, AppState::Characters,
@@ -34,7 +39,9 @@ void ScreensPlugin::build(App& app) const {
         app.add_systems(OnExit(state), VELMORA_SYSTEM(despawn_menu));
     }
     app.add_systems(OnExit(AppState::JoinServer), VELMORA_SYSTEM(cleanup_join_server))
-        .add_systems(OnExit(AppState::Characters), VELMORA_SYSTEM(close_pw_overlay));
+        .add_systems(OnExit(AppState::Characters), VELMORA_SYSTEM(close_pw_overlay))
+        .add_systems(OnExit(AppState::Characters), VELMORA_SYSTEM(cleanup_char_preview))
+        .add_systems(OnExit(AppState::Info), VELMORA_SYSTEM(cleanup_info));
 
     configure_frame_sets(app);
     app.add_systems(Update, VELMORA_SYSTEM(text_field_system), VELMORA_SYSTEM(button_hover_system),
@@ -58,7 +65,10 @@ void ScreensPlugin::build(App& app) const {
                      in_set(FrameSet::Screens))
         .add_systems(Update, VELMORA_SYSTEM(update_characters), VELMORA_SYSTEM(scroll_character_list),
                      VELMORA_SYSTEM(ensure_pw_change), VELMORA_SYSTEM(pw_change_system),
+                     VELMORA_SYSTEM(ensure_char_stage), VELMORA_SYSTEM(update_char_preview),
                      in_state(AppState::Characters), in_set(FrameSet::Screens))
+        .add_systems(Update, VELMORA_SYSTEM(ensure_info_stage), VELMORA_SYSTEM(update_info),
+                     in_state(AppState::Info), in_set(FrameSet::Screens))
         .add_systems(Update, VELMORA_SYSTEM(update_create_character), in_state(AppState::CreateCharacter),
                      in_set(FrameSet::Screens))
         .add_systems(Update, VELMORA_SYSTEM(update_settings), VELMORA_SYSTEM(update_settings_labels),
