@@ -55,7 +55,9 @@ TEST_F(Previews, TheCharactersScreenShowsTheSelectedCharacter) {
          expect(ClientMessage::CreateAccount{"ann", "pw-9x"}), expect(ClientMessage::Login{"ann", "pw-9x"}),
          script::send(ServerMessage::CreateAccountFail{"Account exists"}),
          script::send(ServerMessage::LoginOk{characters, false, 3}), expect(ClientMessage::ListCharacters{}),
-         script::send(ServerMessage::CharacterList{characters, 3, {}})},
+         script::send(ServerMessage::CharacterList{characters, 3, {}}),
+         // The automatic login picks the first character; left unanswered, the screen stays.
+         expect(ClientMessage::SelectCharacter{"Hero"})},
         script::ServerOptions{std::chrono::milliseconds(120000)});
     ASSERT_TRUE(server) << server.error();
 
@@ -66,16 +68,15 @@ TEST_F(Previews, TheCharactersScreenShowsTheSelectedCharacter) {
 
     ASSERT_TRUE(wait_for([&](const Capture& c) { return buttons(c, 400, 44).size() == 2; }, 60s))
         << "the characters screen with two rows";
-    const auto empty = preview_region(shot, 270);
-    ASSERT_TRUE(empty.has_value()) << "the preview frame";
-    EXPECT_LT(drawn_pixels(shot, *empty), 50) << "nothing selected, nothing shown";
+    ASSERT_TRUE(preview_region(shot, 270).has_value()) << "the preview frame";
 
-    const Region hero = buttons(shot, 400, 44).front();
-    ASSERT_TRUE(click_at(hero.centre_x(), hero.centre_y()));
+    const Region ivy = buttons(shot, 400, 44).back();
+    ASSERT_TRUE(click_at(ivy.centre_x(), ivy.centre_y()));
     ASSERT_TRUE(wait_for([&](const Capture& c) {
+        const auto selected = find_regions(c, kSelected, 3, 390, 40);
         const auto frame = preview_region(c, 270);
-        return frame && drawn_pixels(c, *frame) > 2000;
-    })) << "the hero in the preview";
+        return selected.size() == 1 && selected[0].y > ivy.y - 5 && frame && drawn_pixels(c, *frame) > 2000;
+    })) << "the priest in the preview";
     keep("characters_preview.png");
     const Region frame = *preview_region(shot, 270);
     EXPECT_NEAR(frame.width, 288, 4);

@@ -39,7 +39,7 @@ TEST(ScreenLifetime, EveryMenuScreenLeavesNoUiBehind) {
         {AppState::Characters, "characters", true},
         {AppState::CreateCharacter, "create", true},
         {AppState::Settings, "settings", true},
-        {AppState::Info, "info", false},
+        {AppState::Info, "info", true},
         {AppState::Accounts, "accounts", true},
     };
     for (const Case& c : cases) {
