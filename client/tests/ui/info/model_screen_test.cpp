@@ -20,20 +20,16 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ScreenHarness;
 
-void build_page(Commands commands, Res<InfoState> info, Res<InfoStage> stage, Res<ModelBrowser> browser) {
-    const Entity root = commands.spawn(Node{}).id();
-    spawn_model_filter_row(commands, root);
-    const Entity content = commands.entity(root).spawn_child(Node{}, InfoContent{}).id();
-    build_models_page(commands, content, *info, *stage, *browser, "");
-}
-
 class ModelScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        h.app().add_systems(OnEnter(AppState::Info), system("build_page", build_page));
+        // Time stands still, so that the view's own spin adds nothing to the yaw.
+        h.app().insert_resource(ManualTimeStep{0.0});
+        h.frame(); // the screen opens and scans the real models folder
         InfoState& info = *h.world().resource_mut<InfoState>();
         info.tab = InfoTab::Models;
         info.entry = InfoEntry::model(1);
+        info.built.reset();
         browser().files = {{"a.glb", 1}, {"gear/sword.glb", 2048}, {"suggested/axe.glb", 10}};
         h.frame();
     }
@@ -246,8 +242,11 @@ TEST_F(ModelScreen, OnOtherTabsTheViewIgnoresTheWheelAndDrags) {
 TEST_F(ModelScreen, RescanDropsTheSelectionAndAsksForARebuild) {
     info().built = InfoPageKey{InfoTab::Models, InfoEntry::model(1), true, ""};
     h.click(button_with<ModelRescan>());
-    EXPECT_EQ(info().entry, InfoEntry{});
-    EXPECT_FALSE(info().built.has_value());
+    // The selection was dropped, so the screen's default step picked the first file, and the page
+    // was built again for it.
+    EXPECT_EQ(info().entry, InfoEntry::model(0));
+    ASSERT_TRUE(info().built.has_value());
+    EXPECT_EQ(info().built->entry, InfoEntry::model(0));
     // The build's own models folder (beside the test program) replaced the made-up list.
     EXPECT_FALSE(seen().dir_missing);
     ASSERT_FALSE(seen().files.empty());
