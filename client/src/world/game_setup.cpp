@@ -43,13 +43,16 @@ void setup_game(Commands commands, ResMut<Assets<Mesh>> meshes, Res<WorldAssets>
 }
 
 void teardown_game(Commands commands, Query<Entity, With<GameEntity>> roots, ResMut<CameraZoom> zoom,
-                   ResMut<PavedTiles> paved, ResMut<SelectedHouse> selected_house, ResMut<TextFocus> focus,
+                   ResMut<MoveInput> move_input, ResMut<PavedTiles> paved, ResMut<PlacingDeed> placing,
+                   ResMut<SelectedHouse> selected_house, ResMut<TextFocus> focus,
                    ResMut<AmbientLight> ambient, ResMut<AmbientBeforeGame> saved) {
     for (const Entity root : roots) {
         commands.entity(root).despawn();
     }
     *zoom = CameraZoom{};
+    *move_input = MoveInput{};
     paved->tiles.clear();
+    *placing = PlacingDeed{};
     selected_house->tile.reset();
     focus->field.reset();
     if (saved->light) {

@@ -4,6 +4,8 @@
 #include "ui/widgets/text_focus.hpp"
 #include "world/camera_zoom.hpp"
 #include "world/game_entity.hpp"
+#include "world/input/input_resources.hpp"
+#include "world/placement/placing_deed.hpp"
 #include "world/terrain/house_paths.hpp"
 #include "world/world_assets.hpp"
 
@@ -36,9 +38,11 @@ void setup_game(Commands commands, ResMut<Assets<Mesh>> meshes, Res<WorldAssets>
                 ResMut<AmbientLight> ambient, ResMut<AmbientBeforeGame> saved);
 
 // Exit system of the Game state: despawns every play-time tree and puts the play-time resources
-// back to their start values; the menus get their ambient light back.
+// back to their start values (among them the last walking direction sent and any
+// placement in progress); the menus get their ambient light back.
 void teardown_game(Commands commands, Query<Entity, With<GameEntity>> roots, ResMut<CameraZoom> zoom,
-                   ResMut<PavedTiles> paved, ResMut<SelectedHouse> selected_house, ResMut<TextFocus> focus,
+                   ResMut<MoveInput> move_input, ResMut<PavedTiles> paved, ResMut<PlacingDeed> placing,
+                   ResMut<SelectedHouse> selected_house, ResMut<TextFocus> focus,
                    ResMut<AmbientLight> ambient, ResMut<AmbientBeforeGame> saved);
 
 } // namespace velmora::client

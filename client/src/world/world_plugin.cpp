@@ -11,6 +11,7 @@
 #include "world/entities/entity_systems.hpp"
 #include "world/game_setup.hpp"
 #include "world/input/input_systems.hpp"
+#include "world/placement/placement_systems.hpp"
 #include "world/target_ring/target_ring_plugin.hpp"
 #include "world/terrain/prop_systems.hpp"
 #include "world/toon/toon_plugin.hpp"
@@ -29,6 +30,7 @@ void WorldPlugin::build(App& app) const {
     add_prop_systems(app);
     add_camera_systems(app);
     add_world_input_systems(app);
+    add_placement_systems(app);
     add_animation_systems(app);
     add_gear_systems(app);
     app.add_plugins(TargetRingPlugin{});

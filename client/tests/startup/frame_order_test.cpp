@@ -81,6 +81,7 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "camera_follow",
                                                             "pick_system",
                                                             "movement_input",
+                                                            "placement_system",
                                                             "trigger_attack_anims",
                                                             "animate_walks",
                                                             "animate_walks", // the character screen's preview

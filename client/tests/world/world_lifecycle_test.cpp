@@ -10,12 +10,15 @@
 #include "world/entity_id.hpp"
 #include "world/game_entity.hpp"
 #include "world/game_setup.hpp"
+#include "world/input/input_resources.hpp"
+#include "world/placement/placing_deed.hpp"
 #include "world/terrain/house_paths.hpp"
 #include "world/terrain/terrain_mesh.hpp"
 #include "world/terrain/water.hpp"
 #include "world/world_assets.hpp"
 
 #include <velmora/app/app.hpp>
+#include <velmora/platform/input.hpp>
 #include <velmora/render/scene3d/camera.hpp>
 #include <velmora/render/scene3d/light.hpp>
 
@@ -141,12 +144,24 @@ TEST_F(WorldLifecycle, EveryEntryBuildsOneSceneAndEveryExitClearsIt) {
         expect_one_static_scene();
 
         // What the play changes: the paths around the house, a zoom, a focused field, a selected
-        // house, and a play-time tree of some other module.
+        // house, a walking direction, a placement in progress, and a play-time tree of some other
+        // module.
         app.update();
         ASSERT_FALSE(world().resource<PavedTiles>()->tiles.empty());
         world().resource_mut<CameraZoom>()->value = 1.6f;
         world().resource_mut<TextFocus>()->field = world().spawn();
         world().resource_mut<SelectedHouse>()->tile = std::pair{40, 41};
+        // Walking on through the exit frame, so that only the teardown can put the direction back.
+        world().resource_mut<ButtonInput<KeyCode>>()->press(KeyCode::W);
+        app.update();
+        ASSERT_NE(*world().resource<MoveInput>(), MoveInput{});
+        PlacingDeed& placing = *world().resource_mut<PlacingDeed>();
+        placing.ghost = world().spawn(GameEntity{}, HouseGhost{});
+        placing.hint = world().spawn(GameEntity{}, PlacementHint{});
+        placing.kind = proto::HouseKind::Tavern;
+        placing.active = true;
+        placing.just_started = true;
+        placing.rotated = true;
         const Entity hud_root = world().spawn(GameEntity{});
         const Entity hud_child = world().spawn();
         world().set_parent(hud_child, hud_root);
@@ -163,6 +178,15 @@ TEST_F(WorldLifecycle, EveryEntryBuildsOneSceneAndEveryExitClearsIt) {
         EXPECT_FALSE(world().resource<TextFocus>()->field.has_value());
         EXPECT_FALSE(world().resource<SelectedHouse>()->tile.has_value());
         EXPECT_TRUE(world().resource<PavedTiles>()->tiles.empty());
+        EXPECT_EQ(*world().resource<MoveInput>(), MoveInput{});
+        world().resource_mut<ButtonInput<KeyCode>>()->release(KeyCode::W);
+        const PlacingDeed& reset = *world().resource<PlacingDeed>();
+        EXPECT_FALSE(reset.ghost.has_value());
+        EXPECT_FALSE(reset.hint.has_value());
+        EXPECT_EQ(reset.kind, proto::HouseKind::House);
+        EXPECT_FALSE(reset.active);
+        EXPECT_FALSE(reset.just_started);
+        EXPECT_FALSE(reset.rotated);
         EXPECT_TRUE(same_light(*world().resource<AmbientLight>(), menu_ambient));
     }
 }

@@ -1,0 +1,18 @@
+#include "world/placement/placement_systems.hpp"
+
+#include "startup/frame_sets.hpp"
+#include "state/state.hpp"
+#include "ui/hud/ui_hover.hpp"
+#include "world/placement/placement_system.hpp"
+#include "world/placement/placing_deed.hpp"
+
+namespace velmora::client {
+
+void add_placement_systems(App& app) {
+    configure_frame_sets(app);
+    app.init_resource<PlacingDeed>().init_resource<UiHovered>().init_resource<Assets<Mesh>>().add_systems(
+        Update, VELMORA_SYSTEM(placement_system), in_state(AppState::Game), in_set(FrameSet::World),
+        after("pick_system"));
+}
+
+} // namespace velmora::client
