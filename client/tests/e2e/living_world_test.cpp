@@ -1,0 +1,189 @@
+// The real executable in the world under the X display against the scripted server: it walks while
+// a movement key is held (the script echoes the walk in its later snapshots), and a click on a
+// monster targets it.
+#include "e2e/e2e_fixture.hpp"
+
+#include "dev/dev_switches.hpp"
+#include "map/map_queries.hpp"
+#include "proto/protocol_version.hpp"
+#include "temp_dir.hpp"
+#include "world/camera/camera_pose.hpp"
+#include "world/input/pick_math.hpp"
+#include "world/input/walk_direction.hpp"
+
+#include <velmora/render/scene3d/camera.hpp>
+#include <velmora/script_server/script_server.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+namespace velmora::client::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using proto::ClientMessage;
+using proto::GroundPos;
+using proto::ServerMessage;
+using test::TempDir;
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+constexpr std::uint32_t kMonster = 4242;
+// Where the own character stands when the world opens, and how far each echoed snapshot moves it.
+constexpr GroundPos kStart{158.5f, 498.5f};
+constexpr int kEchoes = 10;
+constexpr float kStepPerEcho = 0.6f;
+
+proto::CharacterSnapshot character(const std::string& account, const std::string& name,
+                                   const std::string& class_name, GroundPos at, GroundPos walking = {}) {
+    proto::CharacterSnapshot c;
+    c.id = proto::character_key(account, name);
+    c.account = account;
+    c.name = name;
+    c.class_name = class_name;
+    c.level = 3;
+    c.pos = at;
+    c.move_dir = walking;
+    c.hp = 40;
+    c.max_hp = 40;
+    return c;
+}
+
+proto::MobSnapshot monster(std::uint32_t id, proto::MobKind kind, GroundPos at, float yaw) {
+    proto::MobSnapshot m;
+    m.id = id;
+    m.name = "mob";
+    m.kind = kind;
+    m.pos = at;
+    m.yaw = yaw;
+    m.hp = 30;
+    m.max_hp = 30;
+    m.level = 2;
+    return m;
+}
+
+// The town square with the own warrior at `own`, another character, two monsters, a vendor, a
+// corpse and a house.
+proto::WorldSnapshot square(GroundPos own, GroundPos walking) {
+    proto::WorldSnapshot s;
+    s.full = true;
+    const proto::CharacterSnapshot hero = character("ann", "Hero", "Warrior", own, walking);
+    const proto::CharacterSnapshot other = character("bea", "Cy", "Priest", {159.5f, 495.5f});
+    s.characters.insert_or_assign(hero.id, hero);
+    s.characters.insert_or_assign(other.id, other);
+    s.mobs.insert_or_assign(kMonster, monster(kMonster, proto::MobKind::Skeleton, {152.5f, 492.0f}, 0.8f));
+    s.mobs.insert_or_assign(17, monster(17, proto::MobKind::Orc, {157.5f, 491.0f}, -0.6f));
+    proto::NpcSnapshot vendor;
+    vendor.id = "vendor_weapons";
+    vendor.name = "Smith";
+    vendor.level = 10;
+    vendor.pos = {151.0f, 497.5f};
+    vendor.yaw = 1.2f;
+    s.npcs.insert_or_assign(vendor.id, vendor);
+    proto::CorpseSnapshot corpse;
+    corpse.id = 88;
+    corpse.kind = proto::MobKind::Goblin;
+    corpse.name = "Goblin";
+    corpse.pos = {155.0f, 499.5f};
+    s.corpses.insert_or_assign(corpse.id, corpse);
+    proto::HouseSnapshot house;
+    house.tx = 146;
+    house.ty = 489;
+    house.kind = proto::HouseKind::House;
+    house.owner = hero.id;
+    s.houses.push_back(house);
+    return s;
+}
+
+// Where a monster shows on the screen while the camera follows the own character standing at `own`.
+glm::vec2 shown_on_screen(GroundPos own, GroundPos monster) {
+    const glm::vec3 focus(own.x, map::height_at(own.x, own.z), own.z);
+    const Transform camera = follow_camera_transform(Transform{}, focus, camera_offset(), 1.0f);
+    const auto shown = world_to_viewport(Camera3d{}, GlobalTransform{camera.matrix()},
+                                         glm::vec2(kScreenWidth, kScreenHeight),
+                                         glm::vec3(monster.x, kEntityPickHeight, monster.z));
+    EXPECT_TRUE(shown.has_value());
+    return shown.value_or(glm::vec2(-1.0f));
+}
+
+using LivingWorld = DisplayTest;
+
+TEST_F(LivingWorld, WalksWhileAKeyIsHeldAndTargetsAClickedMonster) {
+    ButtonInput<KeyCode> w;
+    w.press(KeyCode::W);
+    const GroundPos forward = walk_direction(held_walk_keys(w), camera_offset());
+    ASSERT_LT(forward.x, 0.0f) << "W walks away from the camera, which stands at +x +z";
+
+    // The echo: the server moves the character along the requested direction, ten snapshots a second.
+    script::Script steps{
+        script::send(ServerMessage::ConnectOk{std::string(proto::kProtocolVersion), true}),
+        expect(ClientMessage::CreateAccount{"ann", "pw-9x"}),
+        expect(ClientMessage::Login{"ann", "pw-9x"}),
+        script::send(ServerMessage::CreateAccountFail{"Account exists"}),
+        script::send(ServerMessage::LoginOk{{proto::CharacterSummary{"Hero", "Warrior", 3, {}}}, false, 3}),
+        expect(ClientMessage::ListCharacters{}),
+        expect(ClientMessage::SelectCharacter{"Hero"}),
+        script::send(ServerMessage::CharacterSelected{}),
+        script::send(ServerMessage::WorldState{square(kStart, {})}),
+        expect(ClientMessage::Move{forward}),
+    };
+    GroundPos at = kStart;
+    for (int i = 0; i < kEchoes; ++i) {
+        at = {at.x + forward.x * kStepPerEcho, at.z + forward.z * kStepPerEcho};
+        steps.push_back(script::Pause{100ms});
+        steps.push_back(
+            script::send(ServerMessage::WorldState{square(at, i + 1 < kEchoes ? forward : GroundPos{})}));
+    }
+    const GroundPos walked_to = at;
+    steps.push_back(expect(ClientMessage::Move{GroundPos{}}));
+    steps.push_back(
+        expect(ClientMessage::SetTarget{proto::TargetType::Mob, std::to_string(kMonster), false}));
+    auto server = script::ScriptServer::start(std::move(steps), script::ServerOptions{120000ms});
+    ASSERT_TRUE(server) << server.error();
+
+    TempDir folder;
+    // Borderless full screen, so that window and screen pixels are the same.
+    std::ofstream(folder.path() / "options.json") << R"({"fullscreen":true,"vsync":false,"frame_limit":60})";
+    Program program(VELMORA_EXE, folder.path(),
+                    {{"VELMORA_AUTOLOGIN", "ann:pw-9x:Hero"}, {"VELMORA_ADDR", server.value()->address()}});
+    ASSERT_TRUE(program.started());
+
+    // In the world the menu background is gone from the corner.
+    ASSERT_TRUE(wait_for(
+        [&](const Capture& c) {
+            const Rgb8 corner = c.at(5, 5);
+            return std::abs(corner.r - kBackground.r) > 6 || std::abs(corner.b - kBackground.b) > 6;
+        },
+        90s))
+        << "the world";
+    std::this_thread::sleep_for(8s); // the models load (seconds on a busy machine) and figures settle
+    ASSERT_TRUE(wait_for([](const Capture&) { return true; }));
+    keep("living_world.png");
+
+    // Walk: hold W with the pointer over the window, so that the window has the keyboard.
+    ASSERT_TRUE(xdotool("mousemove 960 1000"));
+    ASSERT_TRUE(xdotool("keydown w"));
+    std::this_thread::sleep_for(3s); // the Move goes out and the echoes come back
+    ASSERT_TRUE(xdotool("keyup w"));
+    std::this_thread::sleep_for(3s); // the own character glides to its last echoed place
+    ASSERT_TRUE(wait_for([](const Capture&) { return true; }));
+    keep("walked.png");
+
+    // The camera followed the walk: the monster is clicked where it shows from the new place.
+    const glm::vec2 before = shown_on_screen(kStart, {152.5f, 492.0f});
+    const glm::vec2 after = shown_on_screen(walked_to, {152.5f, 492.0f});
+    ASSERT_GT(glm::distance(before, after), 2.0f * kPickRadius) << "a click at the old place would miss";
+    ASSERT_TRUE(click_at(static_cast<int>(std::lround(after.x)), static_cast<int>(std::lround(after.y))));
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(program.running());
+
+    const script::Report report = server.value()->finish();
+    EXPECT_TRUE(report.passed) << report.failure;
+}
+
+} // namespace
+} // namespace velmora::client::testing
