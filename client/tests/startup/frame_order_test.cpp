@@ -81,7 +81,6 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "camera_follow",
                                                             "pick_system",
                                                             "movement_input",
-                                                            "placement_system",
                                                             "trigger_attack_anims",
                                                             "animate_walks",
                                                             "animate_walks", // the character screen's preview
@@ -94,6 +93,7 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             // HUD
                                                             "game_field_capture",
                                                             "hud_input_system",
+                                                            "placement_system",
                                                             "actionbar_icon_system",
                                                             "apply_icon_paths",
                                                             "gather_bar_system",

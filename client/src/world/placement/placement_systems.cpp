@@ -11,8 +11,8 @@ namespace velmora::client {
 void add_placement_systems(App& app) {
     configure_frame_sets(app);
     app.init_resource<PlacingDeed>().init_resource<UiHovered>().init_resource<Assets<Mesh>>().add_systems(
-        Update, VELMORA_SYSTEM(placement_system), in_state(AppState::Game), in_set(FrameSet::World),
-        after("pick_system"));
+        Update, VELMORA_SYSTEM(placement_system), in_state(AppState::Game), in_set(FrameSet::Hud),
+        after(HudStep::Input));
 }
 
 } // namespace velmora::client

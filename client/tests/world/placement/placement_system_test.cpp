@@ -1,6 +1,5 @@
 // House placement through the Game-state systems: the ghost and its look, the turn, the cancel
 // paths, the clicks it must leave alone, and the `PlaceHouse` it sends.
-#include "../picking/fixed_camera.hpp"
 #include "map/map_queries.hpp"
 #include "placement_plots.hpp"
 #include "support/world_harness.hpp"
@@ -11,6 +10,7 @@
 #include "world/game_entity.hpp"
 #include "world/input/input_systems.hpp"
 #include "world/mirror_components.hpp"
+#include "world/picking/fixed_camera.hpp"
 #include "world/placement/placement_ghost.hpp"
 #include "world/placement/placement_systems.hpp"
 #include "world/placement/placing_deed.hpp"
