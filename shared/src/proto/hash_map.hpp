@@ -1,10 +1,10 @@
 #pragma once
 
+#include "proto/key_hash.hpp"
 #include "proto/open_index.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -156,20 +156,10 @@ class HashMap {
     template <class Key>
     static std::uint64_t hash_of(const Key& key) {
         if constexpr (std::is_integral_v<K>) {
-            return mix(static_cast<std::uint64_t>(static_cast<K>(key)));
+            return number_key_hash(static_cast<std::uint64_t>(static_cast<K>(key)));
         } else {
-            return std::hash<std::string_view>{}(std::string_view(key));
+            return text_key_hash(std::string_view(key));
         }
-    }
-
-    // Finalizer of a 64-bit mixer: spreads nearby values over the whole table.
-    static std::uint64_t mix(std::uint64_t x) noexcept {
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        x *= 0xc4ceb9fe1a85ec53ULL;
-        x ^= x >> 33;
-        return x;
     }
 
     template <class Key>

@@ -13,9 +13,10 @@ static_assert(std::is_same_v<std::variant_alternative_t<kWorldStateIndex, Server
                              ServerMessage::WorldState>);
 
 [[nodiscard]] bool holds_world_state(std::span<const std::uint8_t> payload) {
-    Reader reader(payload.data(), payload.size());
+    DecodeError ignored;
+    ReadCursor in(payload.data(), payload.data() + payload.size(), ignored);
     std::uint32_t index = 0;
-    return reader.u32(index) && index == kWorldStateIndex;
+    return in.u32(index) && index == kWorldStateIndex;
 }
 
 } // namespace

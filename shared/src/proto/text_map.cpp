@@ -1,14 +1,15 @@
 #include "proto/text_map.hpp"
 
+#include "proto/key_hash.hpp"
+
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 namespace velmora::proto {
 namespace {
 
 std::uint64_t hash_of(std::string_view key) {
-    return std::hash<std::string_view>{}(key);
+    return text_key_hash(key);
 }
 
 // Offsets are 32 bits: far beyond any frame, so only a broken caller could get past them.
@@ -33,9 +34,11 @@ void TextMap::clear() noexcept {
     count_ = 0;
     chars_at_ = 0;
     index_.clear();
+    wire_entries_.reset();
 }
 
 bool TextMap::insert_or_assign(std::string_view key, std::string_view value) {
+    wire_entries_.reset();
     const std::size_t at = position_among(key, count_);
     if (at != count_) {
         Entry e = entry(at);
@@ -88,6 +91,7 @@ bool operator==(const TextMap& a, const TextMap& b) {
 
 void TextMap::begin_decoding(std::size_t entries, const char* bytes, std::size_t size) {
     index_.clear();
+    wire_entries_ = entries;
     count_ = 0;
     chars_at_ = entries * sizeof(Entry);
     data_.resize(chars_at_ + size);
@@ -96,8 +100,10 @@ void TextMap::begin_decoding(std::size_t entries, const char* bytes, std::size_t
     }
 }
 
-void TextMap::assign_decoded(const char* bytes, std::size_t size, const Entry* entries, std::size_t count) {
+void TextMap::assign_decoded(std::size_t wire_entries, const char* bytes, std::size_t size,
+                             const Entry* entries, std::size_t count) {
     index_.clear();
+    wire_entries_ = wire_entries;
     count_ = count;
     chars_at_ = count * sizeof(Entry);
     data_.resize(chars_at_ + size);

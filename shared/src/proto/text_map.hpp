@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,7 +67,8 @@ class TextMap {
     // A moved-from map is empty.
     TextMap(TextMap&& other) noexcept
         : data_(std::move(other.data_)), count_(std::exchange(other.count_, 0)),
-          chars_at_(std::exchange(other.chars_at_, 0)), index_(std::move(other.index_)) {
+          chars_at_(std::exchange(other.chars_at_, 0)), index_(std::move(other.index_)),
+          wire_entries_(other.wire_entries_) {
         other.clear();
     }
     TextMap& operator=(TextMap&& other) noexcept {
@@ -74,6 +76,7 @@ class TextMap {
         count_ = std::exchange(other.count_, 0);
         chars_at_ = std::exchange(other.chars_at_, 0);
         index_ = std::move(other.index_);
+        wire_entries_ = other.wire_entries_;
         other.clear();
         return *this;
     }
@@ -103,6 +106,8 @@ class TextMap {
     // refused (add_decoded() returns false and the map is left empty): only keys crafted to collide come
     // close.
     static constexpr std::size_t kMaxProbes = OpenIndex::kMaxProbes;
+    // The map's characters are then the payload's bytes of the map, entry lengths included, which lets
+    // decoded_from() recognise them when they come again.
     void begin_decoding(std::size_t entries, const char* bytes, std::size_t size);
     [[nodiscard]] bool add_decoded(const char* bytes, std::string_view key, std::string_view value) {
         const std::size_t last = count_;
@@ -133,7 +138,21 @@ class TextMap {
     static constexpr std::size_t kLinearLimit = 16;
     // For the decoder of a small map, once it has checked every text and merged repeated keys: takes
     // `size` bytes of characters and `count` entries (at most kLinearLimit, distinct keys) lying in them.
-    void assign_decoded(const char* bytes, std::size_t size, const Entry* entries, std::size_t count);
+    // `wire_entries` is the number of entries the payload gave, repeated keys included.
+    void assign_decoded(std::size_t wire_entries, const char* bytes, std::size_t size, const Entry* entries,
+                        std::size_t count);
+
+    // Whether the `available` bytes at `bytes` start with the payload bytes this map was decoded from,
+    // as a map of `wire_entries` entries; if so, `size` is their number. The same bytes decode to the
+    // same map, so a decoder can keep it as it is.
+    [[nodiscard]] bool decoded_from(std::uint64_t wire_entries, const std::uint8_t* bytes,
+                                    std::size_t available, std::size_t& size) const noexcept {
+        if (wire_entries_ != wire_entries) {
+            return false;
+        }
+        size = data_.size() - chars_at_;
+        return size <= available && (size == 0 || std::memcmp(chars(), bytes, size) == 0);
+    }
 
   private:
     // Entries are copied in and out: the table sits in a character buffer with no alignment promise.
@@ -186,6 +205,8 @@ class TextMap {
     std::size_t count_ = 0;    // entries in use
     std::size_t chars_at_ = 0; // where the characters start in data_
     OpenIndex index_;          // empty while the map is small
+    // Entries on the wire of the payload bytes that the characters are, when they are (see decoded_from).
+    std::optional<std::uint64_t> wire_entries_;
 };
 
 } // namespace velmora::proto

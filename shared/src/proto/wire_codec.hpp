@@ -4,6 +4,8 @@
 #include "proto/hash_map.hpp"
 #include "proto/record_fields.hpp"
 #include "proto/text_map.hpp"
+#include "proto/text_map_decode.hpp"
+#include "proto/wire_limits.hpp"
 #include "proto/wire_reader.hpp"
 #include "proto/wire_writer.hpp"
 
@@ -23,15 +25,6 @@
 // Reading and writing any protocol value by its C++ type: integers, floats, bools, texts, enumerations,
 // optionals, lists, maps, pairs, records and messages.
 namespace velmora::proto {
-
-// Memory reserved ahead for a list or map is capped at this, whatever count the wire declares; the
-// collection grows further only as its elements actually decode.
-inline constexpr std::size_t kMaxReserveBytes = std::size_t{1} << 20;
-
-// Largest number of entries of one list or map. The frame limit already bounds them to about a
-// million; this tighter bound keeps what the client iterates each frame (entities, slots, lines)
-// and what a hostile frame can make it allocate small.
-inline constexpr std::uint64_t kMaxCollectionEntries = 65'536;
 
 namespace wire_detail {
 
@@ -62,164 +55,13 @@ std::size_t reserve_bound(std::uint64_t declared, std::size_t remaining) {
 
 } // namespace wire_detail
 
-template <class T>
-[[nodiscard]] bool read_value(Reader& in, T& out);
-
-namespace wire_detail {
-
-// A small map's key in one word: its length in the top byte and up to its first seven bytes below,
-// which is the whole key when it is that short. The key lies at `key` with `available` bytes readable.
-[[nodiscard]] VELMORA_HOT_INLINE std::uint64_t key_fingerprint(const std::uint8_t* key, std::size_t size,
-                                                               std::size_t available) noexcept {
-    std::uint64_t word = 0;
-    if (available >= 8) {
-        std::memcpy(&word, key, 8);
-    } else {
-        std::memcpy(&word, key, available);
-    }
-    const std::size_t kept = size < 7 ? size : 7;
-    const std::uint64_t mask = kept == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * kept);
-    return (word & mask) | (std::uint64_t{size} << 56);
-}
-
-// Whether two keys of a small map, with equal fingerprints, are the same.
-[[nodiscard]] inline bool same_long_key(const std::uint8_t* bytes, const TextMap::Entry& a,
-                                        const TextMap::Entry& b) noexcept {
-    return a.key_size <= 7 || std::memcmp(bytes + a.key_at, bytes + b.key_at, a.key_size) == 0;
-}
-
-// Whether the `size` bytes at `p` are all ASCII, a word at a time (the last word may overlap the one
-// before).
-[[nodiscard]] VELMORA_HOT_INLINE bool all_ascii(const std::uint8_t* p, std::size_t size) noexcept {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    std::uint64_t seen = 0;
-    if (size >= 8) {
-        for (std::size_t i = 0; i + 8 <= size; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            seen |= word;
-        }
-        std::uint64_t last;
-        std::memcpy(&last, p + size - 8, 8);
-        seen |= last;
-    } else {
-        for (std::size_t i = 0; i < size; ++i) {
-            seen |= p[i];
-        }
-    }
-    return (seen & kHighBits) == 0;
-}
-
-// The common map: a few short ASCII texts. Walks the entries by their one-byte lengths, checks the
-// characters of all texts with one sweep over their bytes (lengths below 128 are ASCII too) and merges
-// a repeated key into its first entry. Returns the number of bytes and sets `kept`, or returns 0 when
-// the map is anything else (a longer or wider length, a non-ASCII byte, missing bytes): the exact
-// reader then takes over.
-[[nodiscard]] inline std::size_t scan_short_ascii_entries(const std::uint8_t* start, std::size_t available,
-                                                          std::size_t count, TextMap::Entry* entries,
-                                                          std::size_t& kept) {
-    std::size_t at = 0;
-    std::size_t found = 0; // distinct keys so far
-    std::array<std::uint64_t, TextMap::kLinearLimit> fingerprints;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (available - at < 2) {
-            return 0;
-        }
-        const std::uint8_t key_size = start[at];
-        if (key_size >= 128 || available - at - 1 < key_size + std::size_t{1}) {
-            return 0;
-        }
-        const std::size_t value_length_at = at + 1 + key_size;
-        const std::uint8_t value_size = start[value_length_at];
-        if (value_size >= 128 || available - value_length_at - 1 < value_size) {
-            return 0;
-        }
-        const TextMap::Entry entry{static_cast<std::uint32_t>(at + 1), key_size,
-                                   static_cast<std::uint32_t>(value_length_at + 1), value_size};
-        const std::uint64_t fingerprint = key_fingerprint(start + at + 1, key_size, available - at - 1);
-        at = value_length_at + 1 + value_size;
-        // Earlier keys with the same fingerprint, found without a branch per key.
-        std::uint32_t candidates = 0;
-        for (std::size_t j = 0; j < found; ++j) {
-            candidates |= static_cast<std::uint32_t>(fingerprints[j] == fingerprint) << j;
-        }
-        while (candidates != 0) {
-            const auto j = static_cast<std::size_t>(std::countr_zero(candidates));
-            if (same_long_key(start, entries[j], entry)) {
-                break;
-            }
-            candidates &= candidates - 1;
-        }
-        if (candidates != 0) {
-            // A key given again keeps its first position and takes the later value.
-            TextMap::Entry& earlier = entries[std::countr_zero(candidates)];
-            earlier.value_at = entry.value_at;
-            earlier.value_size = entry.value_size;
-        } else {
-            fingerprints[found] = fingerprint;
-            entries[found++] = entry;
-        }
-    }
-    kept = found;
-    return all_ascii(start, at) ? at : 0;
-}
-
-} // namespace wire_detail
-
-// A flat text map: checks every text where it lies in the payload, then the map takes the bytes of all
-// entries in one copy and records where each entry lies in them.
-[[nodiscard]] inline bool read_text_map(Reader& in, TextMap& out) {
-    using namespace wire_detail;
-    std::uint64_t count = 0;
-    if (!in.length(count)) {
-        return false;
-    }
-    const std::uint8_t* start = in.position();
-    const auto* bytes = reinterpret_cast<const char*>(start);
-    if (count <= TextMap::kLinearLimit) {
-        std::array<TextMap::Entry, TextMap::kLinearLimit> entries;
-        std::size_t kept = 0;
-        if (const std::size_t size = scan_short_ascii_entries(
-                start, in.remaining(), static_cast<std::size_t>(count), entries.data(), kept);
-            size > 0 || count == 0) {
-            in.skip(size);
-            out.assign_decoded(bytes, size, entries.data(), kept);
-            return true;
-        }
-    }
-    for (std::uint64_t i = 0; i < count; ++i) {
-        if (i == kMaxCollectionEntries) {
-            return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
-        }
-        std::string_view key;
-        std::string_view value;
-        if (!in.text_view(key) || !in.text_view(value)) {
-            return false;
-        }
-    }
-    const auto size = static_cast<std::size_t>(in.position() - start);
-    out.begin_decoding(static_cast<std::size_t>(count), bytes, size);
-    Reader again(start, size);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        std::string_view key;
-        std::string_view value;
-        if (!again.text_view_again(key) || !again.text_view_again(value)) {
-            return in.fail(again.error()); // cannot happen: the same bytes were read before
-        }
-        if (!out.add_decoded(bytes, key, value)) {
-            return in.fail(DecodeError::colliding_keys(TextMap::kMaxProbes));
-        }
-    }
-    return true;
-}
-
 // Numbers, flags and enumerations: read in line at every field.
 template <class T>
 inline constexpr bool kIsScalar = std::is_arithmetic_v<T> || std::is_enum_v<T>;
 
 template <class T>
 requires kIsScalar<T>
-[[nodiscard]] VELMORA_HOT_INLINE bool read_scalar(Reader& in, T& out) {
+[[nodiscard]] VELMORA_HOT_INLINE bool read_scalar(ReadCursor& in, T& out) {
     if constexpr (std::is_same_v<T, bool>) {
         return in.boolean(out);
     } else if constexpr (std::is_same_v<T, std::uint32_t>) {
@@ -248,33 +90,74 @@ requires kIsScalar<T>
     }
 }
 
-// Reads one field or element; numbers, texts and plain records are read in line.
+// Reads a value from `at`, in a payload that ends at `end`, with a cursor of its own: returns where the
+// value ends, or nullptr with the failure recorded in `error`. The fields of records, list elements and
+// map entries are read in line in it; nested lists, maps and records are calls of their own.
+template <class T>
+[[nodiscard]] const std::uint8_t* read_apart(const std::uint8_t* at, const std::uint8_t* end,
+                                             DecodeError& error, T& out);
+
+namespace wire_detail {
+
+template <class T>
+[[nodiscard]] VELMORA_HOT_INLINE bool read_field(ReadCursor& in, T& out);
+
+// Reads each field of a record in line.
 struct ReadVisitor {
-    Reader& in;
+    ReadCursor& in;
     template <class T>
     VELMORA_HOT_INLINE bool operator()(T& field) {
-        if constexpr (kIsScalar<T>) {
-            return read_scalar(in, field);
-        } else if constexpr (std::is_same_v<T, std::string>) {
-            return in.text(field);
-        } else if constexpr (std::is_trivially_copyable_v<T> &&
-                             requires(ReadVisitor & v) { fields(v, field); }) {
-            // Records of numbers only, such as positions: a handful of instructions, not worth a call.
-            ReadVisitor visit{in};
-            return fields(visit, field);
-        } else {
-            return read_value(in, field);
-        }
+        return read_field(in, field);
     }
 };
 
+// Records of numbers only, such as positions: a handful of instructions, not worth a call.
 template <class T>
-[[nodiscard]] bool read_value(Reader& in, T& out) {
-    using namespace wire_detail;
+concept PlainRecord =
+    std::is_trivially_copyable_v<T> && !kIsScalar<T> && requires(ReadVisitor & visit, T& value) {
+    fields(visit, value);
+};
+
+template <class T>
+inline constexpr bool kReadInLine = kIsScalar<T> || std::is_same_v<T, std::string> || PlainRecord<T>;
+
+template <class T>
+inline constexpr bool kOptionalInLine = false;
+template <class T>
+inline constexpr bool kOptionalInLine<std::optional<T>> = kReadInLine<T>;
+
+// One field where it stands: numbers, texts, optional numbers and texts, and plain records in line;
+// anything else by read_apart(), which takes the position and gives it back.
+template <class T>
+[[nodiscard]] VELMORA_HOT_INLINE bool read_field(ReadCursor& in, T& out) {
     if constexpr (kIsScalar<T>) {
         return read_scalar(in, out);
     } else if constexpr (std::is_same_v<T, std::string>) {
         return in.text(out);
+    } else if constexpr (PlainRecord<T>) {
+        ReadVisitor visit{in};
+        return fields(visit, out);
+    } else if constexpr (kOptionalInLine<T>) {
+        bool present = false;
+        if (!in.option_tag(present)) {
+            return false;
+        }
+        if (!present) {
+            out.reset();
+            return true;
+        }
+        return read_field(in, out ? *out : out.emplace());
+    } else {
+        return in.resume(read_apart(in.position(), in.end(), in.error(), out));
+    }
+}
+
+// A whole value in line: a record's fields, an optional's value, a pair, a list's elements or a map's
+// entries, each of those again in line one level down.
+template <class T>
+[[nodiscard]] VELMORA_HOT_INLINE bool read_whole(ReadCursor& in, T& out) {
+    if constexpr (kReadInLine<T>) {
+        return read_field(in, out);
     } else if constexpr (std::is_same_v<T, TextMap>) {
         return read_text_map(in, out);
     } else if constexpr (IsOptional<T>::value) {
@@ -286,7 +169,7 @@ template <class T>
             out.reset();
             return true;
         }
-        return ReadVisitor{in}(out ? *out : out.emplace());
+        return read_whole(in, out ? *out : out.emplace());
     } else if constexpr (IsVector<T>::value) {
         std::uint64_t count = 0;
         if (!in.length(count)) {
@@ -296,11 +179,11 @@ template <class T>
         const std::size_t reusable = out.size();
         out.reserve(reserve_bound<typename T::value_type>(count, in.remaining()));
         for (std::uint64_t i = 0; i < count; ++i) {
-            if (i == kMaxCollectionEntries) {
+            if (i == kMaxCollectionEntries) [[unlikely]] {
                 return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
             }
             auto& element = i < reusable ? out[static_cast<std::size_t>(i)] : out.emplace_back();
-            if (!ReadVisitor{in}(element)) {
+            if (!read_whole(in, element)) {
                 return false;
             }
         }
@@ -316,28 +199,44 @@ template <class T>
         out.keep_entries_as_spares();
         out.reserve(reserve_bound<typename T::value_type>(count, in.remaining()));
         for (std::uint64_t i = 0; i < count; ++i) {
-            if (i == kMaxCollectionEntries) {
+            if (i == kMaxCollectionEntries) [[unlikely]] {
                 return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
             }
             auto& entry = out.append_pending();
-            ReadVisitor visit{in};
-            if (!visit(entry.first) || !visit(entry.second)) {
+            if (!read_field(in, entry.first) || !read_whole(in, entry.second)) {
                 out.discard_pending();
                 return false;
             }
-            if (!out.commit_pending()) {
+            if (!out.commit_pending()) [[unlikely]] {
                 return in.fail(DecodeError::colliding_keys(T::kMaxProbes));
             }
         }
         out.drop_spares();
         return true;
     } else if constexpr (IsPair<T>::value) {
-        ReadVisitor visit{in};
-        return visit(out.first) && visit(out.second);
+        return read_whole(in, out.first) && read_whole(in, out.second);
     } else {
         ReadVisitor visit{in};
         return fields(visit, out);
     }
+}
+
+} // namespace wire_detail
+
+template <class T>
+const std::uint8_t* read_apart(const std::uint8_t* at, const std::uint8_t* end, DecodeError& error, T& out) {
+    ReadCursor in(at, end, error);
+    if (!wire_detail::read_whole(in, out)) {
+        return nullptr;
+    }
+    return in.position();
+}
+
+// Reads a value of any kind at the reader's position.
+template <class T>
+[[nodiscard]] bool read_value(Reader& reader, T& out) {
+    const ReadCursor in = reader.cursor();
+    return reader.finish(read_apart(in.position(), in.end(), in.error(), out));
 }
 
 template <class T>
@@ -406,23 +305,26 @@ void write_message(Writer& out, const Message& message) {
 }
 
 template <class Message, std::size_t I>
-[[nodiscard]] bool read_alternative(Reader& in, Message& out) {
+[[nodiscard]] const std::uint8_t* read_alternative(const std::uint8_t* at, const std::uint8_t* end,
+                                                   DecodeError& error, Message& out) {
     // Decode straight into the chosen alternative, over the one already there if it is the same.
     if (out.value.index() == I) {
-        return read_value(in, std::get<I>(out.value));
+        return read_apart(at, end, error, std::get<I>(out.value));
     }
-    return read_value(in, out.value.template emplace<I>());
+    return read_apart(at, end, error, out.value.template emplace<I>());
 }
 
 template <class Message>
-[[nodiscard]] bool read_message(Reader& in, Message& out) {
+[[nodiscard]] bool read_message(Reader& reader, Message& out) {
     constexpr std::size_t count = std::variant_size_v<typename Message::Variant>;
-    using AlternativeReader = bool (*)(Reader&, Message&);
+    using AlternativeReader =
+        const std::uint8_t* (*)(const std::uint8_t*, const std::uint8_t*, DecodeError&, Message&);
     static constexpr auto kReaders = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<AlternativeReader, count>{&read_alternative<Message, I>...};
     }
     (std::make_index_sequence<count>{});
 
+    ReadCursor in = reader.cursor();
     std::uint32_t index = 0;
     if (!in.u32(index)) {
         return false;
@@ -430,7 +332,7 @@ template <class Message>
     if (index >= count) {
         return in.fail(DecodeError::variant_out_of_range(index, static_cast<std::uint32_t>(count)));
     }
-    return kReaders[index](in, out);
+    return reader.finish(kReaders[index](in.position(), in.end(), in.error(), out));
 }
 
 } // namespace velmora::proto

@@ -21,27 +21,100 @@
 
 namespace velmora::proto {
 
-// Forward-only cursor over one payload. Every read either yields its value and returns true, or
-// records the first decode error and returns false; after a failure the caller abandons the message.
-class Reader {
+namespace wire_detail {
+
+// Failures are recorded by these out-of-line functions, which see only the error record: a cursor whose
+// address is never taken stays in registers, while one handed to a call would be stored and reloaded
+// around every text written (a character store may alias anything in memory).
+[[nodiscard, gnu::noinline, gnu::cold]] inline bool fail_with(DecodeError& sink, DecodeError error) noexcept {
+    sink = error;
+    return false;
+}
+[[nodiscard, gnu::noinline, gnu::cold]] inline bool fail_end(DecodeError& sink,
+                                                             std::uint64_t missing) noexcept {
+    return fail_with(sink, DecodeError::unexpected_end(missing));
+}
+[[nodiscard, gnu::noinline, gnu::cold]] inline bool fail_variant(DecodeError& sink, std::uint32_t index,
+                                                                 std::uint32_t count) noexcept {
+    return fail_with(sink, DecodeError::variant_out_of_range(index, count));
+}
+[[nodiscard, gnu::noinline, gnu::cold]] inline bool fail_integer(DecodeError& sink, IntegerType target,
+                                                                 std::uint8_t first) noexcept {
+    const bool is_signed = target == IntegerType::I32 || target == IntegerType::I64;
+    IntegerType found = IntegerType::Reserved;
+    if (first == 253) {
+        found = is_signed ? IntegerType::I64 : IntegerType::U64;
+    } else if (first == 254) {
+        found = is_signed ? IntegerType::I128 : IntegerType::U128;
+    }
+    return fail_with(sink, DecodeError::invalid_integer_type(target, found));
+}
+[[nodiscard, gnu::noinline, gnu::cold]] inline bool fail_boolean(DecodeError& sink,
+                                                                 std::uint8_t byte) noexcept {
+    return fail_with(sink, DecodeError::invalid_boolean(byte));
+}
+[[nodiscard, gnu::noinline, gnu::cold]] inline bool fail_option_tag(DecodeError& sink,
+                                                                    std::uint8_t tag) noexcept {
+    return fail_with(sink, DecodeError::invalid_option_tag(tag));
+}
+// Texts with a byte above 127 are rare: their full check stays out of line.
+[[nodiscard, gnu::noinline]] inline bool check_utf8(DecodeError& sink, const std::uint8_t* p,
+                                                    std::size_t count) noexcept {
+    if (const auto bad = validate_utf8(p, count)) {
+        return fail_with(sink, DecodeError::invalid_utf8(*bad));
+    }
+    return true;
+}
+
+VELMORA_HOT_INLINE std::uint64_t word_at(const std::uint8_t* p) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+} // namespace wire_detail
+
+// Forward-only cursor over one payload. Every read either yields its value and returns true, or records
+// the first decode error in the error record it was given and returns false; after a failure the caller
+// abandons the message. A decoding function keeps its cursor in a local variable and never hands its
+// address to a call that is not inlined, so that the position lives in a register; a reader called out of
+// line takes the position and returns where it ended (see resume()).
+class ReadCursor {
   public:
-    Reader(const std::uint8_t* data, std::size_t size) noexcept : cur_(data), end_(data + size) {}
+    ReadCursor(const std::uint8_t* at, const std::uint8_t* end, DecodeError& error) noexcept
+        : cur_(at), end_(end), error_(&error) {}
 
     [[nodiscard]] std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_ - cur_); }
-    [[nodiscard]] const DecodeError& error() const noexcept { return error_; }
+    // Where the next value starts, and where the payload ends.
+    [[nodiscard]] const std::uint8_t* position() const noexcept { return cur_; }
+    [[nodiscard]] const std::uint8_t* end() const noexcept { return end_; }
+    [[nodiscard]] DecodeError& error() const noexcept { return *error_; }
 
-    [[nodiscard, gnu::noinline, gnu::cold]] bool fail(DecodeError error) noexcept {
-        error_ = error;
-        return false;
+    // Continues where a reader called out of line ended: `next`, or nullptr when it failed.
+    [[nodiscard]] VELMORA_HOT_INLINE bool resume(const std::uint8_t* next) noexcept {
+        cur_ = next;
+        return next != nullptr;
+    }
+    // Moves past `count` bytes that the caller has checked; at most remaining().
+    VELMORA_HOT_INLINE void skip(std::size_t count) noexcept { cur_ += count; }
+
+    [[nodiscard]] bool fail(DecodeError error) const noexcept {
+        return wire_detail::fail_with(*error_, error);
+    }
+    [[nodiscard]] bool fail_end(std::uint64_t missing) const noexcept {
+        return wire_detail::fail_end(*error_, missing);
+    }
+    [[nodiscard]] bool fail_variant(std::uint32_t index, std::uint32_t count) const noexcept {
+        return wire_detail::fail_variant(*error_, index, count);
     }
 
     [[nodiscard]] VELMORA_HOT_INLINE bool u32(std::uint32_t& out,
                                               IntegerType as = IntegerType::U32) noexcept {
-        if (cur_ == end_) {
+        if (cur_ == end_) [[unlikely]] {
             return fail_end(1);
         }
         const std::uint8_t first = *cur_;
-        if (first < 251) {
+        if (first < 251) [[likely]] {
             ++cur_;
             out = first;
             return true;
@@ -52,16 +125,16 @@ class Reader {
         if (first == 252) {
             return fixed(out, std::uint32_t{});
         }
-        return fail_integer(as, first);
+        return wire_detail::fail_integer(*error_, as, first);
     }
 
     [[nodiscard]] VELMORA_HOT_INLINE bool u64(std::uint64_t& out,
                                               IntegerType as = IntegerType::U64) noexcept {
-        if (cur_ == end_) {
+        if (cur_ == end_) [[unlikely]] {
             return fail_end(1);
         }
         const std::uint8_t first = *cur_;
-        if (first < 251) {
+        if (first < 251) [[likely]] {
             ++cur_;
             out = first;
             return true;
@@ -75,7 +148,7 @@ class Reader {
         if (first == 253) {
             return fixed(out, std::uint64_t{});
         }
-        return fail_integer(as, first);
+        return wire_detail::fail_integer(*error_, as, first);
     }
 
     [[nodiscard]] VELMORA_HOT_INLINE bool i32(std::int32_t& out) noexcept {
@@ -120,12 +193,12 @@ class Reader {
     }
 
     [[nodiscard]] VELMORA_HOT_INLINE bool boolean(bool& out) noexcept {
-        if (cur_ == end_) {
+        if (cur_ == end_) [[unlikely]] {
             return fail_end(1);
         }
         const std::uint8_t byte = *cur_;
-        if (byte > 1) {
-            return fail_boolean(byte);
+        if (byte > 1) [[unlikely]] {
+            return wire_detail::fail_boolean(*error_, byte);
         }
         ++cur_;
         out = byte == 1;
@@ -134,12 +207,12 @@ class Reader {
 
     // Tag of an optional value: true when a value follows.
     [[nodiscard]] VELMORA_HOT_INLINE bool option_tag(bool& present) noexcept {
-        if (cur_ == end_) {
+        if (cur_ == end_) [[unlikely]] {
             return fail_end(1);
         }
         const std::uint8_t tag = *cur_;
-        if (tag > 1) {
-            return fail_option_tag(tag);
+        if (tag > 1) [[unlikely]] {
+            return wire_detail::fail_option_tag(*error_, tag);
         }
         ++cur_;
         present = tag == 1;
@@ -152,8 +225,6 @@ class Reader {
         if (!checked_text(count)) {
             return false;
         }
-        // The cursor moves on before the characters are written, so that their stores (which may
-        // alias anything) do not make the next field wait for the cursor to be read back.
         const auto* chars = reinterpret_cast<const char*>(cur_);
         const bool short_in_payload = count < kShortText && remaining() >= kShortText;
         cur_ += count;
@@ -162,19 +233,7 @@ class Reader {
             // Decoded over an earlier text that says the same, as names and ids of a steady stream do.
             return true;
         }
-        if (out.capacity() >= kShortText && out.capacity() >= count) {
-            // Decoded over an earlier text with an allocation of its own: keep the allocation.
-            out.assign(chars, count);
-            return true;
-        }
-        // Rebuilding the string in place keeps short texts on the inlined small-string path; a move
-        // assignment would not be inlined.
-        std::destroy_at(&out);
-        if (count < kShortText) {
-            construct_short(out, chars, count, std::make_index_sequence<kShortText>{});
-        } else {
-            std::construct_at(&out, chars, count);
-        }
+        replace_text(out, chars, count);
         return true;
     }
 
@@ -204,20 +263,6 @@ class Reader {
         return true;
     }
 
-    // Where the next value starts.
-    [[nodiscard]] const std::uint8_t* position() const noexcept { return cur_; }
-    // Moves past `count` bytes that the caller has checked; at most remaining().
-    void skip(std::size_t count) noexcept { cur_ += count; }
-
-    // Error constructors stay out of line so that the inlined fast paths remain small.
-    [[nodiscard, gnu::noinline, gnu::cold]] bool fail_end(std::uint64_t missing) noexcept {
-        return fail(DecodeError::unexpected_end(missing));
-    }
-    [[nodiscard, gnu::noinline, gnu::cold]] bool fail_variant(std::uint32_t index,
-                                                              std::uint32_t count) noexcept {
-        return fail(DecodeError::variant_out_of_range(index, count));
-    }
-
   private:
     // Reads a text's length and checks that its bytes are present and valid UTF-8.
     [[nodiscard]] VELMORA_HOT_INLINE bool checked_text(std::size_t& count) noexcept {
@@ -230,7 +275,7 @@ class Reader {
         }
         count = static_cast<std::size_t>(size);
         if (!all_ascii(count)) [[unlikely]] {
-            if (!check_utf8(count)) {
+            if (!wire_detail::check_utf8(*error_, cur_, count)) {
                 return false;
             }
         }
@@ -240,9 +285,10 @@ class Reader {
     // Most texts are short ASCII names: test them a word at a time, reading whole words from the
     // payload where it has them (bytes past the text are masked off).
     [[nodiscard]] VELMORA_HOT_INLINE bool all_ascii(std::size_t count) const noexcept {
+        using wire_detail::word_at;
         constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
         const std::uint8_t* p = cur_;
-        if (count <= 16 && remaining() >= 16) {
+        if (count <= 16 && remaining() >= 16) [[likely]] {
             // Byte i of the mask words is 0xFF exactly when i < count.
             const std::uint8_t* mask = kTextMask + 16 - count;
             const std::uint64_t low = word_at(p) & word_at(mask);
@@ -274,6 +320,7 @@ class Reader {
     // to read. Compares two words of each, masked to the text, instead of calling the library.
     [[nodiscard]] VELMORA_HOT_INLINE static bool same_short_text(const std::string& out, const char* chars,
                                                                  std::size_t count) noexcept {
+        using wire_detail::word_at;
         if (out.capacity() >= kShortText) {
             return std::memcmp(out.data(), chars, count) == 0;
         }
@@ -284,6 +331,23 @@ class Reader {
         const std::uint64_t low = (word_at(mine) ^ word_at(theirs)) & word_at(mask);
         const std::uint64_t high = (word_at(mine + 8) ^ word_at(theirs + 8)) & word_at(mask + 8);
         return (low | high) == 0;
+    }
+
+    // Puts a changed text in `out`. Out of line: it sees the characters, never the cursor.
+    [[gnu::noinline]] static void replace_text(std::string& out, const char* chars, std::size_t count) {
+        if (out.capacity() >= kShortText && out.capacity() >= count) {
+            // Decoded over an earlier text with an allocation of its own: keep the allocation.
+            out.assign(chars, count);
+            return;
+        }
+        // Rebuilding the string in place keeps short texts on the inlined small-string path; a move
+        // assignment would not be inlined.
+        std::destroy_at(&out);
+        if (count < kShortText) {
+            construct_short(out, chars, count, std::make_index_sequence<kShortText>{});
+        } else {
+            std::construct_at(&out, chars, count);
+        }
     }
 
     // Builds a short text with a copy of compile-time length, which the compiler turns into a few
@@ -300,45 +364,11 @@ class Reader {
         kBuilders[count](out, chars);
     }
 
-    static std::uint64_t word_at(const std::uint8_t* p) noexcept {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, 8);
-        return word;
-    }
-
-    [[nodiscard, gnu::noinline]] bool check_utf8(std::size_t count) noexcept {
-        if (const auto bad = validate_utf8(cur_, count)) {
-            return fail(DecodeError::invalid_utf8(*bad));
-        }
-        return true;
-    }
-    [[nodiscard, gnu::noinline, gnu::cold]] bool fail_integer(IntegerType target,
-                                                              std::uint8_t first) noexcept {
-        return fail(DecodeError::invalid_integer_type(target, too_wide(first, target)));
-    }
-    [[nodiscard, gnu::noinline, gnu::cold]] bool fail_boolean(std::uint8_t byte) noexcept {
-        return fail(DecodeError::invalid_boolean(byte));
-    }
-    [[nodiscard, gnu::noinline, gnu::cold]] bool fail_option_tag(std::uint8_t tag) noexcept {
-        return fail(DecodeError::invalid_option_tag(tag));
-    }
-
-    static IntegerType too_wide(std::uint8_t first, IntegerType target) noexcept {
-        const bool is_signed = target == IntegerType::I32 || target == IntegerType::I64;
-        if (first == 253) {
-            return is_signed ? IntegerType::I64 : IntegerType::U64;
-        }
-        if (first == 254) {
-            return is_signed ? IntegerType::I128 : IntegerType::U128;
-        }
-        return IntegerType::Reserved;
-    }
-
     // Marker byte, then a little-endian number of Wire's width.
     template <class Out, class Wire>
     [[nodiscard]] VELMORA_HOT_INLINE bool fixed(Out& out, Wire) noexcept {
         constexpr std::size_t total = 1 + sizeof(Wire);
-        if (remaining() < total) {
+        if (remaining() < total) [[unlikely]] {
             return fail_end(total - remaining());
         }
         ++cur_;
@@ -350,7 +380,7 @@ class Reader {
 
     template <class Wire>
     [[nodiscard]] VELMORA_HOT_INLINE bool raw_le(Wire& out) noexcept {
-        if (remaining() < sizeof(Wire)) {
+        if (remaining() < sizeof(Wire)) [[unlikely]] {
             return fail_end(sizeof(Wire) - remaining());
         }
         load_le(out);
@@ -364,6 +394,35 @@ class Reader {
         cur_ += sizeof(Wire);
     }
 
+    const std::uint8_t* cur_;
+    const std::uint8_t* end_;
+    DecodeError* error_; // where a failure is recorded
+};
+
+// One payload to decode, with its own error record: what callers outside the codec hold. Decoding
+// functions take a cursor() and report back where they ended with finish().
+class Reader {
+  public:
+    Reader(const std::uint8_t* data, std::size_t size) noexcept : cur_(data), end_(data + size) {}
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    [[nodiscard]] std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_ - cur_); }
+    [[nodiscard]] const std::uint8_t* position() const noexcept { return cur_; }
+    [[nodiscard]] const DecodeError& error() const noexcept { return error_; }
+
+    // A cursor at the current position; its failures are recorded in this reader's error.
+    [[nodiscard]] ReadCursor cursor() noexcept { return ReadCursor(cur_, end_, error_); }
+    // Takes the position a cursor reached; false (and the position unchanged) when it failed.
+    [[nodiscard]] bool finish(const std::uint8_t* next) noexcept {
+        if (next == nullptr) {
+            return false;
+        }
+        cur_ = next;
+        return true;
+    }
+
+  private:
     const std::uint8_t* cur_;
     const std::uint8_t* end_;
     DecodeError error_;

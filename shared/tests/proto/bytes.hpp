@@ -1,7 +1,8 @@
 #pragma once
 
+#include "proto/key_hash.hpp"
+
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,10 +13,10 @@ namespace velmora::proto::test {
 // index of up to 4,096 slots, as a hostile server would craft them.
 inline std::vector<std::string> colliding_keys(std::size_t count) {
     std::vector<std::string> keys;
-    const auto target = std::hash<std::string_view>{}("seed") & 0xFFF;
+    const auto target = text_key_hash("seed") & 0xFFF;
     for (std::uint64_t i = 0; keys.size() < count; ++i) {
         std::string key = "k" + std::to_string(i);
-        if ((std::hash<std::string_view>{}(key)&0xFFF) == target) {
+        if ((text_key_hash(key) & 0xFFF) == target) {
             keys.push_back(std::move(key));
         }
     }

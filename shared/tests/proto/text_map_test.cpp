@@ -120,6 +120,78 @@ TEST(TextMap, RefusesKeysCraftedToCollideAndTheEntryLimit) {
     EXPECT_EQ(decode(over, map), "OtherString(\"invalid length 65537, expected at most 65536 entries\")");
 }
 
+// A map decoded over another keeps what it held only when the bytes are the ones it was decoded from:
+// never for a map whose characters happen to read like them (built in memory, or assigned to since),
+// nor for the same bytes under another entry count. Decodes a map and two texts after it, each time
+// against a fresh decode of the same bytes.
+TEST(TextMap, DecodedOverKeepsItsEntriesOnlyForTheBytesItCameFrom) {
+    using Value = std::pair<TextMap, std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        TextMap built;              // the map before anything is decoded over it
+        const char* earlier_bytes;  // decoded first, unless empty
+        const char* assigned_value; // then given to key "ab", unless null
+        const char* later_bytes;
+    };
+    const Case cases[] = {
+        {"the same bytes again",
+         {},
+         "02 01 61 01 78 01 62 02 79 79 00 00",
+         nullptr,
+         "02 01 61 01 78 01 62 02 79 79 01 73 00"},
+        {"a value changed in place",
+         {},
+         "02 01 61 01 78 01 62 02 79 79 00 00",
+         nullptr,
+         "02 01 61 01 78 01 62 02 7A 79 00 00"},
+        // The characters "\x02ab\x01c" are the payload's bytes of the one-entry map {ab: c}.
+        {"built in memory",
+         {{"\x02"
+           "ab\x01",
+           "c"}},
+         "",
+         nullptr,
+         "01 02 61 62 01 63 00 00"},
+        // Decoded as {ab: c}, then given a longer value: the characters read "\x02ab\x01c\x02dd".
+        {"assigned to since",
+         {},
+         "01 02 61 62 01 63 00 00",
+         "\x02"
+         "dd",
+         "01 02 61 62 01 63 02 64 64 00"},
+        // Two entries of one key make one entry; the same first bytes under a count of one are a map of
+        // one entry and two texts.
+        {"fewer entries on the wire",
+         {},
+         "02 01 61 01 78 01 61 01 79 00 00",
+         nullptr,
+         "01 01 61 01 78 01 61 01 79"},
+        {"more entries on the wire",
+         {},
+         "01 01 61 01 78 01 61 01 79",
+         nullptr,
+         "02 01 61 01 78 01 61 01 79 00 00"},
+        {"cut short", {}, "02 01 61 01 78 01 62 02 79 79 00 00", nullptr, "02 01 61 01 78 01 62 02 79"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value reused{c.built, {}};
+        if (*c.earlier_bytes != '\0') {
+            ASSERT_EQ(decode(hex(c.earlier_bytes), reused), "");
+        }
+        if (c.assigned_value != nullptr) {
+            reused.first.insert_or_assign("ab", c.assigned_value);
+        }
+        Value fresh;
+        const std::string fresh_error = decode(hex(c.later_bytes), fresh);
+        EXPECT_EQ(decode(hex(c.later_bytes), reused), fresh_error);
+        if (fresh_error.empty()) {
+            EXPECT_EQ(entries_of(reused.first), entries_of(fresh.first));
+            EXPECT_EQ(reused.second, fresh.second);
+        }
+    }
+}
+
 TEST(TextMap, AssignsLongerAndShorterValuesAndGrowsPastTheIndexSize) {
     TextMap map{{"MainHand", "Sword_12"}, {"OffHand", "Shield_12"}, {"MainHand", "Axe"}};
     ASSERT_EQ(map.size(), 2u);
