@@ -19,6 +19,8 @@ namespace velmora::proto {
 // ones get an open-addressing index of entry positions. Far fewer allocations than a node-based map,
 // which keeps snapshot decoding fast. A decoder may keep the entries of an earlier value as spares
 // past the live ones and decode over them, reusing what they hold allocated; spares are never seen.
+// While each position gets the key it had, as the entities of a steady world do, the index of the
+// earlier value stays as it is.
 template <class K, class V>
 class HashMap {
   public:
@@ -34,13 +36,14 @@ class HashMap {
     // A moved-from map is empty.
     HashMap(HashMap&& other) noexcept
         : entries_(std::move(other.entries_)), index_(std::move(other.index_)),
-          size_(std::exchange(other.size_, 0)) {
+          size_(std::exchange(other.size_, 0)), indexed_spares_(std::exchange(other.indexed_spares_, 0)) {
         other.clear();
     }
     HashMap& operator=(HashMap&& other) noexcept {
         entries_ = std::move(other.entries_);
         index_ = std::move(other.index_);
         size_ = std::exchange(other.size_, 0);
+        indexed_spares_ = std::exchange(other.indexed_spares_, 0);
         other.clear();
         return *this;
     }
@@ -62,12 +65,14 @@ class HashMap {
         entries_.clear();
         index_.clear();
         size_ = 0;
+        indexed_spares_ = 0;
     }
     // Room for `count` entries without reallocating the entries or rebuilding the index.
     void reserve(std::size_t count) {
         entries_.reserve(count);
         if (count > kLinearLimit && !index_.has_room_for(count)) {
             rebuild_index(count, size_);
+            indexed_spares_ = 0;
         }
     }
 
@@ -101,7 +106,8 @@ class HashMap {
     // For decoders, which fill an entry in place: append_pending() adds an entry at the end (a spare
     // to decode over, or else a default one), and commit_pending() then makes it findable, or moves
     // its value into an earlier entry of the same key. Nothing but commit_pending() or
-    // discard_pending() may follow append_pending().
+    // discard_pending() may follow append_pending(). `same_key_as_spare` tells commit_pending() that the
+    // key written over the spare equals the key the spare had.
     // commit_pending() refuses (and drops) the entry when finding its place took more than kMaxProbes
     // steps: honest keys never come close, so only keys crafted to collide are refused, and a hostile
     // peer cannot make inserting or finding cost more than that per key.
@@ -114,9 +120,28 @@ class HashMap {
         ++size_;
         return entries_.emplace_back();
     }
-    void discard_pending() { --size_; }
-    [[nodiscard]] bool commit_pending() {
+    void discard_pending() {
+        --size_;
+        if (indexed_spares_ != 0) {
+            // The decoder gives up: index what is left, and nothing else.
+            stop_reusing_index(size_);
+        }
+    }
+    [[nodiscard]] bool commit_pending(bool same_key_as_spare = false) {
         const std::size_t last = size_ - 1;
+        if (indexed_spares_ != 0) {
+            if (last < indexed_spares_) {
+                if (same_key_as_spare) [[likely]] {
+                    // The earlier value's index already places this key here.
+                    return true;
+                }
+                // A new key: the index keeps the positions before it and loses those after.
+                stop_reusing_index(last);
+            } else {
+                // Past the earlier value's entries, all of which kept their keys: the index is right.
+                indexed_spares_ = 0;
+            }
+        }
         if (index_.empty() && last < kLinearLimit) {
             // A small map stays unindexed: a linear search is all it takes.
             const std::size_t earlier = linear_position(entries_[last].first, last);
@@ -129,12 +154,20 @@ class HashMap {
     }
 
     // Makes every entry a spare for a decoder to decode over: the map is empty, what the entries
-    // hold stays allocated. drop_spares() then frees the spares the decoder did not use.
+    // hold stays allocated, and so does the index while the decoder gives the spares their own keys.
+    // drop_spares() then frees the spares the decoder did not use.
     void keep_entries_as_spares() noexcept {
-        index_.clear();
+        indexed_spares_ = index_.empty() ? 0 : size_;
         size_ = 0;
     }
-    void drop_spares() { entries_.erase(end(), entries_.end()); }
+    void drop_spares() {
+        if (indexed_spares_ > size_) {
+            // Fewer entries than before, each with its earlier key: the index still places the rest.
+            stop_reusing_index(size_);
+        }
+        indexed_spares_ = 0;
+        entries_.erase(end(), entries_.end());
+    }
 
     // Order-insensitive: equal when both hold the same keys with equal values.
     friend bool operator==(const HashMap& a, const HashMap& b) {
@@ -233,9 +266,23 @@ class HashMap {
         index_.rebuild(capacity, count, [&](std::size_t at) { return hash_of(entries_[at].first); });
     }
 
+    // Indexes the first `count` entries afresh, in an index with room for as many entries as before;
+    // as few as a small map has go without.
+    void stop_reusing_index(std::size_t count) {
+        if (count <= kLinearLimit) {
+            index_.clear();
+        } else {
+            rebuild_index(indexed_spares_, count);
+        }
+        indexed_spares_ = 0;
+    }
+
     std::vector<value_type> entries_; // the live entries, then any spares
     OpenIndex index_;
     std::size_t size_ = 0; // live entries
+    // While decoding over an earlier value: the number of its entries, which the index still places
+    // where they were; every entry before size_ has the key that the earlier value had there.
+    std::size_t indexed_spares_ = 0;
 };
 
 } // namespace velmora::proto

@@ -152,6 +152,25 @@ template <class T>
     }
 }
 
+// A map key written over a spare's key, telling whether it is the key the spare had.
+template <class K>
+[[nodiscard]] VELMORA_HOT_INLINE bool read_key(ReadCursor& in, K& key, bool& same_as_before) {
+    if constexpr (std::is_same_v<K, std::string>) {
+        return in.text(key, same_as_before);
+    } else if constexpr (kIsScalar<K>) {
+        K value{};
+        if (!read_scalar(in, value)) {
+            return false;
+        }
+        same_as_before = value == key;
+        key = value;
+        return true;
+    } else {
+        same_as_before = false;
+        return read_field(in, key);
+    }
+}
+
 // A whole value in line: a record's fields, an optional's value, a pair, a list's elements or a map's
 // entries, each of those again in line one level down.
 template <class T>
@@ -203,11 +222,12 @@ template <class T>
                 return in.fail(DecodeError::too_many_entries(count, kMaxCollectionEntries));
             }
             auto& entry = out.append_pending();
-            if (!read_field(in, entry.first) || !read_whole(in, entry.second)) {
+            bool same_key = false;
+            if (!read_key(in, entry.first, same_key) || !read_whole(in, entry.second)) {
                 out.discard_pending();
                 return false;
             }
-            if (!out.commit_pending()) [[unlikely]] {
+            if (!out.commit_pending(same_key)) [[unlikely]] {
                 return in.fail(DecodeError::colliding_keys(T::kMaxProbes));
             }
         }

@@ -221,19 +221,23 @@ class ReadCursor {
 
     // Length-prefixed UTF-8. Nothing is allocated until the bytes are known to be there and valid.
     [[nodiscard]] VELMORA_HOT_INLINE bool text(std::string& out) {
+        bool unchanged = false;
+        return text(out, unchanged);
+    }
+    // The same, telling whether `out` already held the text.
+    [[nodiscard]] VELMORA_HOT_INLINE bool text(std::string& out, bool& unchanged) {
         std::size_t count = 0;
         if (!checked_text(count)) {
             return false;
         }
         const auto* chars = reinterpret_cast<const char*>(cur_);
-        const bool short_in_payload = count < kShortText && remaining() >= kShortText;
+        const bool short_in_payload = remaining() >= kShortText;
         cur_ += count;
-        if (out.size() == count && (short_in_payload ? same_short_text(out, chars, count)
-                                                     : std::memcmp(out.data(), chars, count) == 0)) {
-            // Decoded over an earlier text that says the same, as names and ids of a steady stream do.
-            return true;
+        // Decoded over an earlier text that says the same, as names and ids of a steady stream do?
+        unchanged = out.size() == count && same_text(out, chars, count, short_in_payload);
+        if (!unchanged) {
+            replace_text(out, chars, count);
         }
-        replace_text(out, chars, count);
         return true;
     }
 
@@ -316,21 +320,31 @@ class ReadCursor {
     // Texts that fit the small-string buffer of the standard library.
     static constexpr std::size_t kShortText = 16;
 
-    // Whether `out`, of `count` characters, holds the `count` characters at `chars`, which has 16 bytes
-    // to read. Compares two words of each, masked to the text, instead of calling the library.
-    [[nodiscard]] VELMORA_HOT_INLINE static bool same_short_text(const std::string& out, const char* chars,
-                                                                 std::size_t count) noexcept {
+    // Whether `out`, of `count` characters, holds the `count` characters at `chars`; `chars` has 16
+    // bytes to read when `sixteen_readable`. Compares a few words of each instead of calling the library:
+    // words that overlap within the texts from 8 to 32 characters, words masked to the text below.
+    [[nodiscard]] VELMORA_HOT_INLINE static bool
+    same_text(const std::string& out, const char* chars, std::size_t count, bool sixteen_readable) noexcept {
         using wire_detail::word_at;
-        if (out.capacity() >= kShortText) {
-            return std::memcmp(out.data(), chars, count) == 0;
-        }
-        // A short text lives in the string's own buffer of kShortText bytes.
         const auto* mine = reinterpret_cast<const std::uint8_t*>(out.data());
         const auto* theirs = reinterpret_cast<const std::uint8_t*>(chars);
-        const std::uint8_t* mask = kTextMask + 16 - count;
-        const std::uint64_t low = (word_at(mine) ^ word_at(theirs)) & word_at(mask);
-        const std::uint64_t high = (word_at(mine + 8) ^ word_at(theirs + 8)) & word_at(mask + 8);
-        return (low | high) == 0;
+        if (count >= 8 && count <= 32) {
+            const std::size_t last = count - 8;
+            std::uint64_t differ =
+                (word_at(mine) ^ word_at(theirs)) | (word_at(mine + last) ^ word_at(theirs + last));
+            if (count > 16) {
+                const std::size_t middle = count - 16;
+                differ |= (word_at(mine + 8) ^ word_at(theirs + 8)) |
+                          (word_at(mine + middle) ^ word_at(theirs + middle));
+            }
+            return differ == 0;
+        }
+        if (count < 8 && sixteen_readable && out.capacity() < kShortText) {
+            // A short text lives in the string's own buffer of kShortText bytes.
+            const std::uint8_t* mask = kTextMask + 16 - count;
+            return ((word_at(mine) ^ word_at(theirs)) & word_at(mask)) == 0;
+        }
+        return std::memcmp(mine, theirs, count) == 0;
     }
 
     // Puts a changed text in `out`. Out of line: it sees the characters, never the cursor.

@@ -4,6 +4,7 @@
 
 #include "proto/server_reader.hpp"
 #include "proto/server_writer.hpp"
+#include "proto/wire_codec.hpp"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,99 @@ TEST(DecodeReuse, RepeatedKeysOverSparesKeepTheLaterValues) {
     ASSERT_EQ(mobs.size(), 2u);
     EXPECT_EQ(mobs.begin()->second.name, "Old") << "the later entry of a key comes last in the bytes";
     EXPECT_EQ(to_hex(payload_of(reused)), to_hex(payload_of(*fresh)));
+}
+
+// Maps large enough for an index, decoded one over another: when the keys come again in their places the
+// earlier index is kept, and whatever changes (a key, the number of entries, a repeated key, a failed
+// decode in between) the map finds exactly the keys a fresh decode finds, in the same order.
+TEST(DecodeReuse, MapsDecodedOverEarlierKeysFindWhatAFreshDecodeFinds) {
+    auto run = [](std::uint32_t from, std::uint32_t to) {
+        std::vector<std::uint32_t> keys;
+        for (std::uint32_t k = from; k < to; ++k) {
+            keys.push_back(k);
+        }
+        return keys;
+    };
+    auto with = [](std::vector<std::uint32_t> keys, std::size_t at, std::uint32_t key) {
+        keys.at(at) = key;
+        return keys;
+    };
+    auto then = [](std::vector<std::uint32_t> keys, std::uint32_t key) {
+        keys.push_back(key);
+        return keys;
+    };
+    struct Step {
+        std::vector<std::uint32_t> keys;
+        bool cut = false; // the bytes end three quarters of the way in, so the decode fails
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps; // decoded in turn over one map; the last one is checked
+    };
+    const std::vector<std::uint32_t> forty = run(0, 40);
+    const Case cases[] = {
+        {"the same keys", {{forty}, {forty}}},
+        {"fewer of the same keys", {{forty}, {run(0, 25)}}},
+        {"few enough for no index", {{forty}, {run(0, 9)}}},
+        {"more keys after the same ones", {{forty}, {run(0, 70)}}},
+        {"a key changed in the middle", {{forty}, {with(forty, 20, 100)}}},
+        {"an earlier key again after a change", {{forty}, {with(forty, 20, 5)}}},
+        {"an earlier key again after all the same ones", {{forty}, {then(forty, 3)}}},
+        {"a failed decode of the same keys in between", {{forty}, {forty, true}, {run(0, 35)}}},
+        {"a failed decode, then the same keys", {{forty}, {forty, true}, {forty}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HashMap<std::uint32_t, std::string> numbers;
+        HashMap<std::string, std::uint32_t> names;
+        std::vector<std::uint8_t> number_bytes;
+        std::vector<std::uint8_t> name_bytes;
+        for (std::size_t step = 0; step < c.steps.size(); ++step) {
+            const auto& keys = c.steps[step].keys;
+            number_bytes.clear();
+            name_bytes.clear();
+            Writer number_writer(number_bytes);
+            Writer name_writer(name_bytes);
+            number_writer.length(keys.size());
+            name_writer.length(keys.size());
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                number_writer.u32(keys[i]);
+                number_writer.text("value " + std::to_string(step * 1000 + i)); // differs at every step
+                name_writer.text("key" + std::to_string(keys[i]));
+                name_writer.u32(static_cast<std::uint32_t>(step * 1000 + i));
+            }
+            const bool cut = c.steps[step].cut;
+            if (cut) {
+                number_bytes.resize(number_bytes.size() * 3 / 4);
+                name_bytes.resize(name_bytes.size() * 3 / 4);
+            }
+            Reader number_reader(number_bytes.data(), number_bytes.size());
+            Reader name_reader(name_bytes.data(), name_bytes.size());
+            ASSERT_EQ(read_value(number_reader, numbers), !cut) << step;
+            ASSERT_EQ(read_value(name_reader, names), !cut) << step;
+        }
+        HashMap<std::uint32_t, std::string> fresh_numbers;
+        HashMap<std::string, std::uint32_t> fresh_names;
+        Reader number_reader(number_bytes.data(), number_bytes.size());
+        Reader name_reader(name_bytes.data(), name_bytes.size());
+        ASSERT_TRUE(read_value(number_reader, fresh_numbers));
+        ASSERT_TRUE(read_value(name_reader, fresh_names));
+        using NumberEntries = std::vector<std::pair<std::uint32_t, std::string>>;
+        using NameEntries = std::vector<std::pair<std::string, std::uint32_t>>;
+        EXPECT_EQ(NumberEntries(numbers.begin(), numbers.end()),
+                  NumberEntries(fresh_numbers.begin(), fresh_numbers.end()));
+        EXPECT_EQ(NameEntries(names.begin(), names.end()),
+                  NameEntries(fresh_names.begin(), fresh_names.end()));
+        for (std::uint32_t key = 0; key <= 100; ++key) {
+            const std::string name = "key" + std::to_string(key);
+            EXPECT_EQ(numbers.contains(key), fresh_numbers.contains(key)) << key;
+            EXPECT_EQ(names.contains(name), fresh_names.contains(name)) << name;
+            if (fresh_numbers.contains(key) && numbers.contains(key) && names.contains(name)) {
+                EXPECT_EQ(numbers.find(key)->second, fresh_numbers.find(key)->second) << key;
+                EXPECT_EQ(names.find(name)->second, fresh_names.find(name)->second) << name;
+            }
+        }
+    }
 }
 
 TEST(DecodeReuse, AFailedDecodeLeavesAMessageThatDecodesAgain) {
