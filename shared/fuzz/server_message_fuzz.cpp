@@ -21,7 +21,10 @@ ServerMessage earlier_snapshot() {
     c.equipment = {{"MainHand", "Sword_01"}, {"OffHand", "Shield_of_the_long_name"}};
     w.characters.insert_or_assign("a:b", c);
     w.characters.insert_or_assign("c:d", c);
-    w.mobs.insert_or_assign(7u, MobSnapshot{7, "Goblin", MobKind::Goblin, {}, 0.0f, 5, 5, -1});
+    // Enough mobs for an index, with the small ids that random bytes name most often.
+    for (std::uint32_t id = 0; id < 20; ++id) {
+        w.mobs.insert_or_assign(id, MobSnapshot{id, "Goblin", MobKind::Goblin, {}, 0.0f, 5, 5, -1});
+    }
     w.chat = {ChatEntry{"al", "a chat line longer than sixteen bytes", 1}, ChatEntry{"b", "", 2}};
     w.chest = ChestSnapshot{{}, Inventory{{ItemStack{"Bread", 1, 20, "Food"}, std::nullopt}, 3}, 4};
     w.corpses.insert_or_assign(9u, CorpseSnapshot{9, MobKind::Lich, "Lich", {}, "", {ItemStack{}}, 0});
