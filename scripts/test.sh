@@ -9,6 +9,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cmake --preset debug
 cmake --build --preset debug --target shared_tests engine_ecs_tests engine_app_tests engine_platform_tests \
   engine_scene_tests engine_asset_tests ui_core_tests ui_tests client_tests
+# The generated models and textures are the same in every build (the generator is deterministic),
+# so the sanitizer build's tests read the release build's set instead of generating it again.
+mkdir -p "$root/build/debug/client/assets"
+cp -r "$root/build/release/client/assets/models" "$root/build/release/client/assets/textures" \
+  "$root/build/debug/client/assets/"
 
 # Tests that open windows share one virtual X display. It must not reset when its last client
 # leaves: while it resets it refuses connections, and tests come and go on it at any time.
