@@ -2,6 +2,7 @@
 
 #include "map/map_queries.hpp"
 #include "world/animation/anim_components.hpp"
+#include "world/animation/class_clips.hpp"
 #include "world/asset_picks.hpp"
 #include "world/entities/corpse_components.hpp"
 #include "world/entities/entity_pose.hpp"
@@ -32,14 +33,6 @@ struct Look {
     Handle<GltfScene> model;
     std::optional<AnimClips> clips;
 };
-
-AnimClips class_clips(const ClipSet& set) {
-    AnimClips clips;
-    for (std::size_t i = 0; i < ANIM_SLOT_COUNT; ++i) {
-        clips.slots[i] = set[i];
-    }
-    return clips;
-}
 
 // Monsters walk, attack and idle; they sit with the idle clip and have no two-handed clips.
 AnimClips mob_clips(const MobClipSet& set) {
@@ -92,7 +85,7 @@ class MirrorFrame {
                 [&] { return EntityId::character(key); },
                 [&] {
                     ClassAssets body = pick_class_assets(assets_, character.class_name);
-                    return Look{std::move(body.scene), class_clips(body.clips)};
+                    return Look{std::move(body.scene), class_anim_clips(body.clips)};
                 });
         }
     }
