@@ -6,6 +6,7 @@
 #include "net/net_plugin.hpp"
 #include "proto/client_reader.hpp"
 #include "state/state.hpp"
+#include "support/server_peer.hpp"
 
 #include <velmora/app/app.hpp>
 #include <velmora/platform/input.hpp>
@@ -33,11 +34,6 @@ class WorldHarness {
             .init_resource<Window>()
             .add_message<MouseWheel>();
     }
-    ~WorldHarness() {
-        if (peer_ >= 0) {
-            ::close(peer_);
-        }
-    }
     WorldHarness(const WorldHarness&) = delete;
     WorldHarness& operator=(const WorldHarness&) = delete;
 
@@ -54,37 +50,13 @@ class WorldHarness {
     }
 
     // Hands the network client one end of a connected socket pair; `sent` reads the other.
-    void connect() {
-        int fds[2];
-        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
-        res<NetClient>().socket = UniqueFd(fds[0]);
-        res<NetClient>().connected = true;
-        peer_ = fds[1];
-    }
+    void connect() { peer_.connect(res<NetClient>()); }
 
     // The bytes that reached the peer since the last call.
-    std::vector<std::uint8_t> sent_bytes() {
-        std::vector<std::uint8_t> bytes;
-        std::uint8_t chunk[4096];
-        while (peer_ >= 0) {
-            const ssize_t n = ::read(peer_, chunk, sizeof chunk);
-            if (n <= 0) {
-                break;
-            }
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        }
-        return bytes;
-    }
+    std::vector<std::uint8_t> sent_bytes() { return peer_.sent_bytes(); }
 
     // The client messages that reached the peer since the last call.
-    std::vector<proto::ClientMessage> sent() {
-        std::vector<std::uint8_t> bytes = sent_bytes();
-        auto messages = proto::split_client_frames(bytes);
-        EXPECT_TRUE(messages.has_value());
-        EXPECT_TRUE(bytes.empty()) << "a partial frame was left";
-        return messages ? std::move(*messages) : std::vector<proto::ClientMessage>{};
-    }
+    std::vector<proto::ClientMessage> sent() { return peer_.sent(); }
 
     // One frame; the input edges are cleared afterwards, as the window shell does.
     void frame() {
@@ -96,7 +68,7 @@ class WorldHarness {
     App app;
 
   private:
-    int peer_ = -1;
+    ServerPeer peer_;
 };
 
 } // namespace velmora::client::testing

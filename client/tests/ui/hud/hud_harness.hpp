@@ -5,6 +5,7 @@
 #include "net/net_plugin.hpp"
 #include "proto/client_reader.hpp"
 #include "state/state.hpp"
+#include "support/server_peer.hpp"
 #include "ui/hud/hud_plugin.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 #include "world/input/input_resources.hpp"
@@ -39,11 +40,6 @@ class HudHarness {
             .add_message<MouseWheel>()
             .add_plugins(HudPlugin{});
     }
-    ~HudHarness() {
-        if (peer_ >= 0) {
-            ::close(peer_);
-        }
-    }
     HudHarness(const HudHarness&) = delete;
     HudHarness& operator=(const HudHarness&) = delete;
 
@@ -64,35 +60,11 @@ class HudHarness {
         frame();
     }
 
-    void connect() {
-        int fds[2];
-        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
-        res<NetClient>().socket = UniqueFd(fds[0]);
-        res<NetClient>().connected = true;
-        peer_ = fds[1];
-    }
+    void connect() { peer_.connect(res<NetClient>()); }
 
     // The bytes that reached the peer since the last call.
-    std::vector<std::uint8_t> sent_bytes() {
-        std::vector<std::uint8_t> bytes;
-        std::uint8_t chunk[4096];
-        while (peer_ >= 0) {
-            const ssize_t n = ::read(peer_, chunk, sizeof chunk);
-            if (n <= 0) {
-                break;
-            }
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        }
-        return bytes;
-    }
-    std::vector<proto::ClientMessage> sent() {
-        std::vector<std::uint8_t> bytes = sent_bytes();
-        auto messages = proto::split_client_frames(bytes);
-        EXPECT_TRUE(messages.has_value());
-        EXPECT_TRUE(bytes.empty()) << "a partial frame was left";
-        return messages ? std::move(*messages) : std::vector<proto::ClientMessage>{};
-    }
+    std::vector<std::uint8_t> sent_bytes() { return peer_.sent_bytes(); }
+    std::vector<proto::ClientMessage> sent() { return peer_.sent(); }
 
     // One frame; the input edges are cleared afterwards, as the window shell does.
     void frame() {
@@ -133,7 +105,7 @@ class HudHarness {
     App app;
 
   private:
-    int peer_ = -1;
+    ServerPeer peer_;
 };
 
 } // namespace velmora::client::testing
