@@ -1,4 +1,4 @@
-#include "ui/hud/windows.hpp"
+#include "ui/hud/windows/game_window.hpp"
 
 #include "ui/hud/blocks_clicks.hpp"
 #include "ui/widgets/colours.hpp"
