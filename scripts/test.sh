@@ -36,11 +36,19 @@ export VK_ICD_FILENAMES="${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.x86
 export VELMORA_VALIDATION=1
 
 status=0
-ctest --preset release || status=1
+failed=()
+ctest --preset release || { status=1; failed+=(release); }
 
 # GPU and display tests stay in the release run: the preset leaves them out and no display is
 # offered, so the real executable's window tests skip.
-env -u DISPLAY ctest --preset debug || status=1
+env -u DISPLAY ctest --preset debug || { status=1; failed+=(debug); }
 
-"$root/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-30}" || status=1
+"$root/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-30}" || { status=1; failed+=(fuzz); }
+
+# Repeat what failed at the end, where a log's tail shows it.
+for run in "${failed[@]}"; do
+  echo "FAILED: $run"
+  list="$root/build/$run/Testing/Temporary/LastTestsFailed.log"
+  if [ -f "$list" ]; then sed 's/^/  /' "$list"; fi
+done
 exit $status

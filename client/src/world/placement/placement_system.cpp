@@ -97,7 +97,7 @@ void placement_system(Res<ButtonInput<MouseButton>> mouse, Res<ButtonInput<KeyCo
                       Query<const Camera3d&, const GlobalTransform&, With<GameCamera>> cameras,
                       Query<const EntityId&, const RenderTarget&> pickables, Res<Session> session,
                       Res<WorldState> world_state, Opt<Res<WorldAssets>> assets, Res<UiHovered> ui_hovered,
-                      ResMut<PlacingDeed> placing,
+                      Res<KeyboardCaptured> keyboard, ResMut<PlacingDeed> placing,
                       Query<Mut<Transform>, const Children*, With<HouseGhost>> ghosts,
                       Query<Mut<MeshMaterial3d>> materials, Commands commands, ResMut<Assets<Mesh>> meshes,
                       ResMut<NetClient> net) {
@@ -105,13 +105,16 @@ void placement_system(Res<ButtonInput<MouseButton>> mouse, Res<ButtonInput<KeyCo
         return;
     }
     PlacingDeed& deed = *placing;
+    // While a text field has the keyboard, R and Escape belong to the typing, not to the building.
+    const bool keys_free = !keyboard->captured;
     if (deed.just_started) {
         deed.just_started = false; // the click that used the deed is not a cancel
-    } else if (keys->just_pressed(KeyCode::Escape) || mouse->just_pressed(MouseButton::Right)) {
+    } else if ((keys_free && keys->just_pressed(KeyCode::Escape)) ||
+               mouse->just_pressed(MouseButton::Right)) {
         end_placement(deed, commands);
         return;
     }
-    if (keys->just_pressed(KeyCode::R)) {
+    if (keys_free && keys->just_pressed(KeyCode::R)) {
         deed.rotated = !deed.rotated;
         despawn_taken(commands, deed.ghost); // rebuilt below, turned
     }

@@ -5,6 +5,7 @@
 #include "ui/hud/ui_hover.hpp"
 #include "world/camera/game_camera.hpp"
 #include "world/entity_id.hpp"
+#include "world/input/input_resources.hpp"
 #include "world/mirror_components.hpp"
 #include "world/placement/placing_deed.hpp"
 #include "world/world_assets.hpp"
@@ -21,14 +22,14 @@
 namespace velmora::client {
 
 // While placing: Escape or a right click cancels (not in the frame the placement started), R turns
-// the building, the ghost follows the cursor snapped to the tiles and shows whether the spot is
-// allowed, and a left click that is not over click-blocking HUD sends `PlaceHouse` (allowed or
-// not: the server decides) and ends the placement.
+// the building (the two keys only while no text field has the keyboard), the ghost follows the cursor snapped
+// to the tiles and shows whether the spot is allowed, and a left click that is not over click-blocking HUD
+// sends `PlaceHouse` (allowed or not: the server decides) and ends the placement.
 void placement_system(Res<ButtonInput<MouseButton>> mouse, Res<ButtonInput<KeyCode>> keys, Res<Window> window,
                       Query<const Camera3d&, const GlobalTransform&, With<GameCamera>> cameras,
                       Query<const EntityId&, const RenderTarget&> pickables, Res<Session> session,
                       Res<WorldState> world_state, Opt<Res<WorldAssets>> assets, Res<UiHovered> ui_hovered,
-                      ResMut<PlacingDeed> placing,
+                      Res<KeyboardCaptured> keyboard, ResMut<PlacingDeed> placing,
                       Query<Mut<Transform>, const Children*, With<HouseGhost>> ghosts,
                       Query<Mut<MeshMaterial3d>> materials, Commands commands, ResMut<Assets<Mesh>> meshes,
                       ResMut<NetClient> net);

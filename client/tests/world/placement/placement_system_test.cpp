@@ -8,6 +8,7 @@
 #include "world/camera/game_camera.hpp"
 #include "world/entity_id.hpp"
 #include "world/game_entity.hpp"
+#include "world/input/input_resources.hpp"
 #include "world/input/input_systems.hpp"
 #include "world/mirror_components.hpp"
 #include "world/picking/fixed_camera.hpp"
@@ -258,6 +259,24 @@ TEST_F(PlacementSystemTest, RTurnsTheBuildingAQuarterAndRebuildsTheGhostEachTime
     EXPECT_EQ(h.sent(), (std::vector<ClientMessage>{
                             ClientMessage::PlaceHouse{97, 199, HouseKind::Chapel, Facing::Rotated}}));
     expect_ended();
+}
+
+TEST_F(PlacementSystemTest, WhileTypingRAndEscapeGoToTheTextAndTheRightButtonStillCancels) {
+    look_and_point_at({100.3, 200.8});
+    start(HouseKind::House);
+    h.frame();
+    const Entity first = ghost();
+    h.res<KeyboardCaptured>().captured = true;
+
+    press(KeyCode::R);
+    press(KeyCode::Escape);
+    EXPECT_TRUE(deed().active);
+    EXPECT_FALSE(deed().rotated);
+    EXPECT_EQ(ghost(), first);
+
+    click(MouseButton::Right);
+    expect_ended();
+    EXPECT_TRUE(h.sent().empty());
 }
 
 TEST_F(PlacementSystemTest, TheStartingFrameIgnoresCancelsButHonoursTurnAndPlace) {
