@@ -1,6 +1,6 @@
 // The real executable in the world under the X display against the scripted server: it walks while
-// a movement key is held (the script echoes the walk in its later snapshots), and a click on a
-// monster targets it.
+// a movement key is held (the script echoes the walk in its later snapshots), a click on a monster
+// targets it, and the server's attacks and experience show as arcs and rising numbers.
 #include "e2e/e2e_fixture.hpp"
 
 #include "dev/dev_switches.hpp"
@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace velmora::client::testing {
@@ -183,6 +185,76 @@ TEST_F(LivingWorld, WalksWhileAKeyIsHeldAndTargetsAClickedMonster) {
 
     const script::Report report = server.value()->finish();
     EXPECT_TRUE(report.passed) << report.failure;
+}
+
+// How many pixels of `c` inside the box of `half` pixels around `centre` satisfy `match`.
+int count_near(const Capture& c, glm::vec2 centre, int half, const std::function<bool(Rgb8)>& match) {
+    int count = 0;
+    const int cx = static_cast<int>(std::lround(centre.x));
+    const int cy = static_cast<int>(std::lround(centre.y));
+    for (int y = std::max(0, cy - half); y < std::min(c.height, cy + half); ++y) {
+        for (int x = std::max(0, cx - half); x < std::min(c.width, cx + half); ++x) {
+            count += match(c.at(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool damage_white(Rgb8 p) {
+    return p.r > 235 && p.g > 235 && p.b > 235;
+}
+bool xp_purple(Rgb8 p) {
+    // The experience number's colour (204, 77, 255), give or take its anti-aliased edge.
+    return p.r > 150 && p.r < 235 && p.g < 120 && p.b > 215;
+}
+
+TEST_F(LivingWorld, TheServersAttacksShowAsArcsAndRisingNumbers) {
+    // The orc, dark on the grass, so that the white damage number stands out over it.
+    constexpr std::uint32_t kOrc = 17;
+    constexpr GroundPos kOrcAt{157.5f, 491.0f};
+    script::Script steps{
+        script::send(ServerMessage::ConnectOk{std::string(proto::kProtocolVersion), true}),
+        expect(ClientMessage::CreateAccount{"ann", "pw-9x"}),
+        expect(ClientMessage::Login{"ann", "pw-9x"}),
+        script::send(ServerMessage::CreateAccountFail{"Account exists"}),
+        script::send(ServerMessage::LoginOk{{proto::CharacterSummary{"Hero", "Warrior", 3, {}}}, false, 3}),
+        expect(ClientMessage::ListCharacters{}),
+        expect(ClientMessage::SelectCharacter{"Hero"}),
+        script::send(ServerMessage::CharacterSelected{}),
+        script::send(ServerMessage::WorldState{square(kStart, {})}),
+        script::Pause{10s}, // the world opens and its models load
+    };
+    // The hero strikes the orc and experience rises over the hero, over and over, so that a
+    // capture catches the short-lived arcs and numbers.
+    for (int i = 0; i < 60; ++i) {
+        steps.push_back(script::send(ServerMessage::Attack{proto::TargetType::Character, "ann:Hero",
+                                                           proto::TargetType::Mob, std::to_string(kOrc), 17,
+                                                           "", kStart, kOrcAt}));
+        steps.push_back(script::send(ServerMessage::Xp{250, kStart}));
+        steps.push_back(script::Pause{250ms});
+    }
+    auto server = script::ScriptServer::start(std::move(steps), script::ServerOptions{120000ms});
+    ASSERT_TRUE(server) << server.error();
+
+    TempDir folder;
+    std::ofstream(folder.path() / "options.json") << R"({"fullscreen":true,"vsync":false,"frame_limit":60})";
+    Program program(VELMORA_EXE, folder.path(),
+                    {{"VELMORA_AUTOLOGIN", "ann:pw-9x:Hero"}, {"VELMORA_ADDR", server.value()->address()}});
+    ASSERT_TRUE(program.started());
+
+    const glm::vec2 orc_on_screen = shown_on_screen(kStart, kOrcAt);
+    const glm::vec2 hero_on_screen = shown_on_screen(kStart, kStart);
+    // The damage number rises over the orc, the experience over the hero.
+    ASSERT_TRUE(wait_for(
+        [&](const Capture& c) {
+            return count_near(c, orc_on_screen, 120, damage_white) > 20 &&
+                   count_near(c, hero_on_screen, 160, xp_purple) > 20;
+        },
+        60s))
+        << "no damage or experience number in view";
+    keep("attack.png");
+    EXPECT_TRUE(program.running());
+    (void)server.value()->finish();
 }
 
 } // namespace
