@@ -1,6 +1,7 @@
 // Frames per second of the real executable at 1920 x 1080 on the display in $DISPLAY (the software
-// Vulkan driver on these machines), in the world against a scripted server: once with only the own
-// character in the world, once with 200 walking figures (100 characters, 100 monsters) in view. The
+// Vulkan driver on these machines): on the start menu (which draws a frame only when something on it
+// changed), and in the world against a scripted server, once with only the own character in the
+// world, once with 200 walking figures (100 characters, 100 monsters) in view. The
 // figures come from the program's own profile reports of its last seconds; each run leaves a
 // screenshot taken after 10 s (shot.png) in its folder under the temporary directory.
 #include "proto/frame.hpp"
@@ -147,6 +148,30 @@ void run(benchmark::State& state, int figures) {
     }
     state.counters["figures"] = figures;
 }
+
+// The start menu, left alone: the same window and frame limit, no server.
+void BM_WholeFrameStartMenu(benchmark::State& state) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("needs an X display");
+        return;
+    }
+    for (auto _ : state) {
+        const auto dir = std::filesystem::temp_directory_path() / "velmora_fps_menu";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "options.json") << R"({"fullscreen":true,"vsync":false,"frame_limit":1000})";
+        const std::string command =
+            "cd '" + dir.string() +
+            "' && VELMORA_PROFILE=1 VELMORA_SCREENSHOT=10 VELMORA_QUIT_AFTER=" + kRunSeconds +
+            " '" VELMORA_EXE "' > run.log 2>&1";
+        const int status = std::system(command.c_str());
+        const FrameRate rate = steady_frame_rate(dir / "run.log");
+        state.counters["fps"] = rate.fps;
+        state.counters["render_ms"] = rate.render_ms;
+        state.counters["exit_status"] = status;
+    }
+}
+BENCHMARK(BM_WholeFrameStartMenu)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_WholeFrameOwnCharacterOnly(benchmark::State& state) {
     run(state, 0);
