@@ -2,6 +2,7 @@
 // list position, and the hint; nothing before the server names a corpse.
 #include "ui/hud/slots/slot_components.hpp"
 #include "ui/hud/windows/window_bodies.hpp"
+#include "ui/widgets/colours.hpp"
 #include "window_body_tree.hpp"
 
 #include <gtest/gtest.h>
