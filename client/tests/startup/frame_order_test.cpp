@@ -103,6 +103,18 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "ensure_pw_change",
                                                             "pw_change_system",
                                                             "admin_visibility_system",
+                                                            // slot presses before the drop of a release
+                                                            "slot_click_system",
+                                                            "held_drop_system",
+                                                            "mouse_click_system",
+                                                            "vendor_tab_system",
+                                                            "tooltip_system",
+                                                            "held_item_follow",
+                                                            "held_item_visual",
+                                                            "ensure_windows",
+                                                            "window_drag_system",
+                                                            "keep_windows_on_screen",
+                                                            "window_close_system",
                                                             // effects
                                                             "spawn_fx",
                                                             "update_fx",

@@ -10,7 +10,11 @@
 #include "ui/hud/setup/gather_bar.hpp"
 #include "ui/hud/setup/icon_paths.hpp"
 #include "ui/hud/setup/setup_hud.hpp"
+#include "ui/hud/slots/held_item.hpp"
+#include "ui/hud/slots/slot_systems.hpp"
 #include "ui/hud/ui_hover.hpp"
+#include "ui/hud/windows/window_place.hpp"
+#include "ui/hud/windows/window_systems.hpp"
 #include "world/input/input_resources.hpp"
 #include "world/placement/placing_deed.hpp"
 
@@ -19,10 +23,13 @@ namespace velmora::client {
 namespace {
 
 void add_hud_resources(App& app) {
-    app.init_resource<VendorUi>()
+    app.init_resource<HeldItem>()
+        .init_resource<VendorUi>()
         .init_resource<UiHovered>()
         .init_resource<ChatLog>()
         .init_resource<ChatExtras>()
+        .init_resource<Dragging>()
+        .init_resource<WindowPositions>()
         .init_resource<VendorShop>()
         .init_resource<CorpseLootState>()
         .init_resource<HouseChestState>()
@@ -52,6 +59,8 @@ void HudPlugin::build(App& app) const {
                     VELMORA_SYSTEM(ensure_pause_menu), VELMORA_SYSTEM(pause_menu_system),
                     VELMORA_SYSTEM(ensure_pw_change), VELMORA_SYSTEM(pw_change_system),
                     VELMORA_SYSTEM(admin_visibility_system), in_state(AppState::Game), in_set(FrameSet::Hud));
+    add_slot_systems(app);
+    add_window_systems(app);
 }
 
 } // namespace velmora::client

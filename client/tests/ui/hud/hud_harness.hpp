@@ -96,7 +96,10 @@ class HudHarness {
         return found.empty() ? Entity{} : found.front();
     }
     // Sets a node's interaction state the way the UI does when the pointer changes it.
+    // The change gets a tick of its own, as it does from the UI's system at the start of a frame,
+    // so that even the frame's last system sees it as changed since its previous run.
     void set_interaction(Entity e, Interaction interaction) {
+        (void)world().increment_change_tick();
         Interaction* current = world().get_mut<Interaction>(e);
         ASSERT_NE(current, nullptr);
         *current = interaction;

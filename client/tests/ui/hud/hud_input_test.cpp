@@ -218,13 +218,14 @@ TEST_F(HudInput, WithoutTheOwnCharacterInTheWorldClicksOpenNothing) {
 }
 
 TEST_F(HudInput, CorpsesAndTheChestOpenWithinSixUnits) {
-    stand_at(50.0f, 60.0f);
-    click_world(EntityId::corpse(812), 56.5f, 60.0f);
-    click_world(EntityId::corpse(813), 56.0f, 60.0f);
+    // Beside the trade chest, so that the window manager does not close its window at once.
+    stand_at(162.5f, 502.5f);
+    click_world(EntityId::corpse(812), 169.0f, 502.5f);
+    click_world(EntityId::corpse(813), 168.5f, 502.5f);
     EXPECT_FALSE(flags().corpse.has_value()) << "the server's answer opens the window";
-    click_world(EntityId::chest(), 50.0f, 66.2f);
+    click_world(EntityId::chest(), 162.5f, 508.7f);
     EXPECT_FALSE(flags().trade_chest_open);
-    click_world(EntityId::chest(), 50.0f, 65.9f);
+    click_world(EntityId::chest(), 162.5f, 508.4f);
     EXPECT_TRUE(flags().trade_chest_open);
     EXPECT_EQ(h.sent(), (std::vector<CM>{CM::OpenCorpse{813}}));
 }

@@ -33,9 +33,10 @@ void setup_hud(Commands commands) {
     spawn_tooltip(commands, root);
 }
 
-void teardown_hud(ResMut<HudFlags> flags, ResMut<ChatLog> chat, ResMut<CurrentTarget> target,
-                  ResMut<KeyboardCaptured> captured, ResMut<TextFocus> focus) {
+void teardown_hud(ResMut<HudFlags> flags, ResMut<HeldItem> held, ResMut<ChatLog> chat,
+                  ResMut<CurrentTarget> target, ResMut<KeyboardCaptured> captured, ResMut<TextFocus> focus) {
     *flags = HudFlags{};
+    held->clear();
     chat->lines.clear();
     *target = CurrentTarget{};
     *captured = KeyboardCaptured{};

@@ -4,6 +4,7 @@
 #include "state/state.hpp"
 #include "ui/hud/chat_log.hpp"
 #include "ui/hud/hud_state.hpp"
+#include "ui/hud/slots/held_item.hpp"
 #include "ui/widgets/text_focus.hpp"
 #include "world/input/input_resources.hpp"
 
@@ -15,10 +16,10 @@ namespace velmora::client {
 // tool buttons, frame counter, gather bar, action bar and tooltip box.
 void setup_hud(Commands commands);
 
-// Closes every window and overlay, empties the chat log, clears the target, the keyboard capture
+// Closes every window and overlay, empties the hand and the chat log, clears the target, the keyboard capture
 // and the text focus. The chat lines the client keeps itself (`ChatExtras`) stay: a trip to the
 // settings screen and back must not lose them, and a new login clears them.
-void teardown_hud(ResMut<HudFlags> flags, ResMut<ChatLog> chat, ResMut<CurrentTarget> target,
-                  ResMut<KeyboardCaptured> captured, ResMut<TextFocus> focus);
+void teardown_hud(ResMut<HudFlags> flags, ResMut<HeldItem> held, ResMut<ChatLog> chat,
+                  ResMut<CurrentTarget> target, ResMut<KeyboardCaptured> captured, ResMut<TextFocus> focus);
 
 } // namespace velmora::client

@@ -1,0 +1,154 @@
+#include "ui/hud/slots/held_drop.hpp"
+
+#include "ui/hud/slots/slot_rules.hpp"
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace velmora::client {
+
+namespace {
+
+using CM = proto::ClientMessage;
+
+struct ToTradeChest {};
+struct ToHouseChest {};
+struct ToVendor {};
+
+// What a release can land on, in the order the kinds are looked at.
+using DropTarget = std::variant<InvSlot, EquipSlotButton, ToTradeChest, ToHouseChest, ToVendor>;
+
+// The kinds in the order of the drop rules; a node of a lower rank wins over one of a higher.
+enum DropRank : int {
+    InvRank,
+    EquipRank,
+    ChestPaneRank,
+    ChestSlotRank,
+    HousePaneRank,
+    HouseSlotRank,
+    SellRank,
+    NoRank
+};
+
+std::optional<DropTarget> find_target(const DropTargets& targets) {
+    std::optional<DropTarget> best;
+    int best_rank = NoRank;
+    targets.each([&](const Interaction& interaction, const InvSlot* inv, const EquipSlotButton* equip,
+                     bool chest_pane, const ChestSlot* chest_slot, bool house_pane,
+                     const HouseChestSlot* house_slot, bool sell_pane, const BuybackSlot* buyback) {
+        if (interaction == Interaction::None) {
+            return;
+        }
+        auto offer = [&](int rank, DropTarget target) {
+            if (rank < best_rank) {
+                best_rank = rank;
+                best = std::move(target);
+            }
+        };
+        if (inv)
+            offer(InvRank, *inv);
+        if (equip)
+            offer(EquipRank, *equip);
+        if (chest_pane)
+            offer(ChestPaneRank, ToTradeChest{});
+        if (chest_slot)
+            offer(ChestSlotRank, ToTradeChest{});
+        if (house_pane)
+            offer(HousePaneRank, ToHouseChest{});
+        if (house_slot)
+            offer(HouseSlotRank, ToHouseChest{});
+        if (sell_pane || buyback)
+            offer(SellRank, ToVendor{});
+    });
+    return best;
+}
+
+struct DropContext {
+    const HeldItem& held;
+    const PlayerData& player;
+    const WorldState& world;
+    const HouseChestState& house_chest;
+    const HudFlags& flags;
+    NetClient& net;
+
+    void send(const CM& message) const { (void)send_message(net, message); }
+    // The held stack came from a slot of the inventory that the client still holds.
+    [[nodiscard]] bool from_inventory() const {
+        return held.source == HeldSource::Inventory && holds_slot(own_inventory(player), held.index);
+    }
+};
+
+void drop(const DropContext& c, const InvSlot& slot) {
+    const HeldItem& held = c.held;
+    const std::optional<std::int32_t> amount = held_move_amount(held, false);
+    switch (held.source) {
+    case HeldSource::Inventory:
+        if (amount && c.from_inventory() && holds_slot(own_inventory(c.player), slot.index)) {
+            c.send(CM::MoveItem{held.index, slot.index, *amount});
+        }
+        break;
+    case HeldSource::Equipment:
+        c.send(CM::UnequipItem{std::string(equip_slot_name(held.slot))});
+        break;
+    case HeldSource::Chest:
+        if (amount && holds_slot(trade_chest_items(c.world), held.index)) {
+            c.send(CM::ChestTakeItem{held.index, *amount});
+        }
+        break;
+    case HeldSource::HouseChest:
+        if (amount && c.flags.house_chest && holds_slot(house_chest_items(c.house_chest), held.index)) {
+            c.send(CM::HouseChestTakeItem{c.flags.house_chest->first, c.flags.house_chest->second, held.index,
+                                          *amount});
+        }
+        break;
+    case HeldSource::None:
+        break;
+    }
+}
+
+void drop(const DropContext& c, const EquipSlotButton& button) {
+    const std::string slot_name(equip_slot_name(button.slot));
+    if (c.from_inventory()) {
+        c.send(CM::EquipItem{c.held.index, slot_name});
+    } else if (c.held.source == HeldSource::Equipment) {
+        c.send(CM::SwapEquipment{std::string(equip_slot_name(c.held.slot)), slot_name});
+    }
+}
+
+void drop(const DropContext& c, ToTradeChest) {
+    if (const auto amount = held_move_amount(c.held, false); amount && c.from_inventory()) {
+        c.send(CM::ChestPutItem{c.held.index, *amount});
+    }
+}
+
+void drop(const DropContext& c, ToHouseChest) {
+    if (const auto amount = held_move_amount(c.held, false);
+        amount && c.from_inventory() && c.flags.house_chest) {
+        c.send(CM::HouseChestPutItem{c.flags.house_chest->first, c.flags.house_chest->second, c.held.index,
+                                     *amount});
+    }
+}
+
+void drop(const DropContext& c, ToVendor) {
+    if (c.from_inventory() && c.flags.vendor) {
+        c.send(CM::SellItem{*c.flags.vendor, c.held.index});
+    }
+}
+
+} // namespace
+
+void held_drop_system(DropTargets targets, Res<ButtonInput<MouseButton>> mouse, Res<PlayerData> player,
+                      Res<WorldState> world, Res<HouseChestState> house_chest, Res<HudFlags> flags,
+                      ResMut<HeldItem> held, ResMut<NetClient> net) {
+    if (!mouse->just_released(MouseButton::Left) || !held.get().holding()) {
+        return;
+    }
+    if (const std::optional<DropTarget> target = find_target(targets)) {
+        const DropContext context{held.get(), *player, *world, *house_chest, *flags, *net};
+        std::visit([&](const auto& on) { drop(context, on); }, *target);
+    }
+    held->clear();
+}
+
+} // namespace velmora::client
