@@ -12,26 +12,35 @@ namespace velmora::client::testing {
 
 class WireBytes {
   public:
-    WireBytes(std::initializer_list<std::uint8_t> bytes) : payload_(bytes) {}
+    // Room for every test's frame up front, so that appending never reallocates.
+    static constexpr std::size_t CAPACITY = 64;
+
+    WireBytes(std::initializer_list<std::uint8_t> bytes) {
+        bytes_.reserve(CAPACITY);
+        bytes_.assign(4, 0); // the length, filled in by `frame`
+        raw(bytes);
+    }
     WireBytes& text(std::string_view value) {
-        payload_.push_back(static_cast<std::uint8_t>(value.size())); // short texts only
-        payload_.insert(payload_.end(), value.begin(), value.end());
+        bytes_.push_back(static_cast<std::uint8_t>(value.size())); // short texts only
+        for (const char c : value) {
+            bytes_.push_back(static_cast<std::uint8_t>(c));
+        }
         return *this;
     }
     WireBytes& raw(std::initializer_list<std::uint8_t> bytes) {
-        for (const std::uint8_t byte : bytes) { // one by one: GCC 12 warns falsely on a range insert
-            payload_.push_back(byte);
+        for (const std::uint8_t byte : bytes) {
+            bytes_.push_back(byte);
         }
         return *this;
     }
     [[nodiscard]] std::vector<std::uint8_t> frame() const {
-        std::vector<std::uint8_t> bytes{0, 0, 0, static_cast<std::uint8_t>(payload_.size())};
-        bytes.insert(bytes.end(), payload_.begin(), payload_.end());
-        return bytes;
+        std::vector<std::uint8_t> framed = bytes_;
+        framed[3] = static_cast<std::uint8_t>(framed.size() - 4);
+        return framed;
     }
 
   private:
-    std::vector<std::uint8_t> payload_;
+    std::vector<std::uint8_t> bytes_;
 };
 
 } // namespace velmora::client::testing
