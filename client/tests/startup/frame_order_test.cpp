@@ -91,6 +91,7 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "update_target_ring",
                                                             "toonify",
                                                             // HUD
+                                                            "chat_input_system",
                                                             "game_field_capture",
                                                             "hud_input_system",
                                                             "placement_system",
@@ -115,6 +116,9 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "window_drag_system",
                                                             "keep_windows_on_screen",
                                                             "window_close_system",
+                                                            "update_chat_log",
+                                                            "chat_scroll_system",
+                                                            "chat_scrollbar_system",
                                                             // effects
                                                             "spawn_fx",
                                                             "update_fx",

@@ -2,6 +2,8 @@
 
 #include "state/state.hpp"
 #include "ui/hud/actionbar/actionbar.hpp"
+#include "ui/hud/chat/chat_scroll.hpp"
+#include "ui/hud/chat/chat_systems.hpp"
 #include "ui/hud/chat_log.hpp"
 #include "ui/hud/field_capture.hpp"
 #include "ui/hud/hud_input.hpp"
@@ -30,6 +32,7 @@ void add_hud_resources(App& app) {
         .init_resource<ChatExtras>()
         .init_resource<Dragging>()
         .init_resource<WindowPositions>()
+        .init_resource<ChatPinned>()
         .init_resource<VendorShop>()
         .init_resource<CorpseLootState>()
         .init_resource<HouseChestState>()
@@ -61,6 +64,7 @@ void HudPlugin::build(App& app) const {
                     VELMORA_SYSTEM(admin_visibility_system), in_state(AppState::Game), in_set(FrameSet::Hud));
     add_slot_systems(app);
     add_window_systems(app);
+    add_chat_systems(app);
 }
 
 } // namespace velmora::client

@@ -56,7 +56,11 @@ TEST(KeyboardCapture, FollowsTheFocusedFieldAndTheOpenChat) {
         h.res<HudFlags>().chat_open = c.chat_open;
         h.frame();
         EXPECT_EQ(h.res<KeyboardCaptured>().captured, c.captured);
-        EXPECT_EQ(h.res<TextFocus>().field.has_value(), c.focus_kept && focused.has_value());
+        // The open chat's input gives its bar the focus.
+        EXPECT_EQ(h.res<TextFocus>().field.has_value(), c.chat_open || (c.focus_kept && focused.has_value()));
+        if (c.chat_open) {
+            EXPECT_EQ(h.res<TextFocus>().field, h.one_with<ChatBar>());
+        }
     }
 }
 

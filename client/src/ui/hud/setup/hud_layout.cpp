@@ -125,11 +125,18 @@ void spawn_held_item_visual(Commands& commands, Entity root) {
         ImageNode{}, GlobalZIndex{HUD_FLOAT_Z}, HeldItemVisual{});
 }
 
+// The bar has no border colour, so the widget kit's text field system leaves it alone: the chat
+// input types into it itself, in the order keys and text arrived around Enter and Escape.
 void spawn_chat_bar(Commands& commands, Entity root) {
+    Text label{"", 14, hud_palette::placeholder};
+    label.wrap = ui::TextWrap::None;
     EntityCommands bar = commands.entity(root).spawn_child(
+        // One line, clipped to the bar; a long line keeps its end (the caret) in view.
         Node{.display = Display::None,
              .position = PositionType::Absolute,
              .align_items = Align::Center,
+             .overflow = ui::Overflow::Clip,
+             .align_end_on_overflow = true,
              .left = px(12),
              .bottom = px(12),
              .width = px(420),
@@ -138,7 +145,7 @@ void spawn_chat_bar(Commands& commands, Entity root) {
         BorderRadius::all(4), BackgroundColor{CHAT_BAR_BACKGROUND},
         TextField{{}, "Say something...", CHAT_MAX_BYTES, TextFieldKind::Plain}, ChatBar{}, BlocksClicks{},
         Interaction::None);
-    bar.spawn_child(Node{}, Text{"", 14, hud_palette::placeholder}, ChatInputText{});
+    bar.spawn_child(Node{}, std::move(label), ChatInputText{});
 }
 
 void spawn_circle_buttons(Commands& commands, Entity root) {
