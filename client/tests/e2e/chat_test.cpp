@@ -115,7 +115,7 @@ TEST_F(Chat, ShowsTheServersLinesAndSendsWhatIsTyped) {
     ASSERT_TRUE(press_key("Return"));
     ASSERT_TRUE(wait_for(bar_shown, 20s)) << "Enter opens the chat bar";
     ASSERT_TRUE(type_text("hello world"));
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(3s); // the software renderer shows the typed text a second or two later
     ASSERT_TRUE(wait_for([](const Capture&) { return true; }));
     keep("chat_typing.png");
     ASSERT_TRUE(press_key("Return"));

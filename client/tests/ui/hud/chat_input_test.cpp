@@ -151,10 +151,11 @@ TEST_F(ChatInput, KeysTypedIntoTheChatAreNotTheHudsShortcuts) {
     h.type("ie1");
     EXPECT_FALSE(h.res<HudFlags>().inventory_open);
     EXPECT_FALSE(h.res<HudFlags>().player_open);
-    h.strokes({{KeyCode::I, "i"}, {KeyCode::Escape, ""}});
+    h.strokes({{KeyCode::Num1, "1"}, {KeyCode::E, "e"}, {KeyCode::Escape, ""}});
     EXPECT_FALSE(h.chat_open());
-    EXPECT_FALSE(h.res<HudFlags>().inventory_open) << "the i typed before Escape was the chat's";
-    EXPECT_TRUE(h.sent().empty()) << "no AttackTarget for the 1 typed into the chat";
+    EXPECT_TRUE(h.sent().empty()) << "no AttackTarget for the 1 typed into the chat before Escape";
+    EXPECT_FALSE(h.res<HudFlags>().player_open);
+    EXPECT_FALSE(h.res<HudFlags>().pause_open);
 
     h.key(KeyCode::I);
     EXPECT_TRUE(h.res<HudFlags>().inventory_open) << "with the chat closed, I is the HUD's again";
