@@ -6,10 +6,15 @@
 namespace velmora::client {
 
 std::optional<render::ImageHandle> make_stage_image(Renderer& renderer, std::uint32_t side) {
-    auto image = renderer.create_render_target(side, side);
+    return make_stage_image(renderer, side, side);
+}
+
+std::optional<render::ImageHandle> make_stage_image(Renderer& renderer, std::uint32_t width,
+                                                    std::uint32_t height) {
+    auto image = renderer.create_render_target(width, height);
     if (!image.ok()) {
         log::logger("client::ui::screens")
-            ->warn("preview image {}x{} not made: {}", side, side, image.error());
+            ->warn("preview image {}x{} not made: {}", width, height, image.error());
         return std::nullopt;
     }
     return image.value();

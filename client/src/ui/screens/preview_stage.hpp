@@ -22,6 +22,9 @@ inline constexpr glm::vec3 STAGE_CLEAR_SRGB{0.15f, 0.15f, 0.18f};
 // A zero-filled side x side render target (8-bit BGRA sRGB) that a camera draws into and an image
 // node shows; none (and logged) when the renderer cannot make one.
 [[nodiscard]] std::optional<render::ImageHandle> make_stage_image(Renderer& renderer, std::uint32_t side);
+// The same, width x height.
+[[nodiscard]] std::optional<render::ImageHandle> make_stage_image(Renderer& renderer, std::uint32_t width,
+                                                                  std::uint32_t height);
 
 // The stage's white point light: 400000 lumens reaching 80 units, without shadows.
 [[nodiscard]] PointLight stage_light();

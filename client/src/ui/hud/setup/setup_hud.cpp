@@ -1,6 +1,7 @@
 #include "ui/hud/setup/setup_hud.hpp"
 
 #include "ui/hud/actionbar/actionbar.hpp"
+#include "ui/hud/doll/paperdoll_systems.hpp"
 #include "ui/hud/setup/gather_bar.hpp"
 #include "ui/hud/setup/hud_layout.hpp"
 #include "ui/hud/setup/hud_markers.hpp"
@@ -34,13 +35,15 @@ void setup_hud(Commands commands) {
 }
 
 void teardown_hud(ResMut<HudFlags> flags, ResMut<HeldItem> held, ResMut<ChatLog> chat,
-                  ResMut<CurrentTarget> target, ResMut<KeyboardCaptured> captured, ResMut<TextFocus> focus) {
+                  ResMut<CurrentTarget> target, ResMut<KeyboardCaptured> captured, ResMut<TextFocus> focus,
+                  ResMut<PaperdollStage> doll, Opt<ResMut<Renderer>> renderer) {
     *flags = HudFlags{};
     held->clear();
     chat->lines.clear();
     *target = CurrentTarget{};
     *captured = KeyboardCaptured{};
     focus->field.reset();
+    reset_paperdoll_stage(*doll, renderer ? &**renderer : nullptr);
 }
 
 } // namespace velmora::client

@@ -1,0 +1,60 @@
+#include "ui/hud/doll/doll_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::client {
+
+namespace {
+
+constexpr float LOOK_HEIGHT = 0.95f;
+constexpr float EYE_RISE_PER_DISTANCE = 0.22f;
+
+float tilted(float height, float dy) {
+    return std::clamp(height + dy * DOLL_HEIGHT_PER_PIXEL, DOLL_MIN_HEIGHT, DOLL_MAX_HEIGHT);
+}
+
+} // namespace
+
+glm::vec3 doll_look_at(const DollView& view) {
+    return {PAPERDOLL_MODEL_AT.x, view.height + LOOK_HEIGHT, PAPERDOLL_MODEL_AT.z};
+}
+
+glm::vec3 doll_eye(const DollView& view) {
+    return {PAPERDOLL_MODEL_AT.x + std::sin(view.yaw) * view.distance,
+            view.height + LOOK_HEIGHT + EYE_RISE_PER_DISTANCE * view.distance,
+            PAPERDOLL_MODEL_AT.z + std::cos(view.yaw) * view.distance};
+}
+
+void apply_doll_pointer(DollControl& control, const DollPointer& pointer) {
+    DollView& view = control.view;
+    if (pointer.left_held && (pointer.pressed || control.left_drag)) {
+        if (pointer.cursor && control.left_drag) {
+            view.yaw += (pointer.cursor->x - control.left_last.x) * DOLL_YAW_PER_PIXEL;
+            view.height = tilted(view.height, pointer.cursor->y - control.left_last.y);
+        }
+        control.left_drag = pointer.cursor.has_value();
+        control.left_last = pointer.cursor.value_or(glm::vec2(0.0f));
+    } else {
+        control.left_drag = false;
+    }
+
+    if (pointer.right_held && (pointer.pressed || pointer.right_pressed || control.right_drag)) {
+        if (pointer.cursor && control.right_drag) {
+            view.height = tilted(view.height, pointer.cursor->y - control.right_last.y);
+        }
+        control.right_drag = pointer.cursor.has_value();
+        control.right_last = pointer.cursor.value_or(glm::vec2(0.0f));
+    } else {
+        control.right_drag = false;
+    }
+
+    if (pointer.over) {
+        for (const float y : pointer.wheel_y) {
+            view.distance = std::clamp(view.distance + y * DOLL_DISTANCE_PER_WHEEL_STEP, DOLL_MIN_DISTANCE,
+                                       DOLL_MAX_DISTANCE);
+        }
+    }
+}
+
+} // namespace velmora::client
