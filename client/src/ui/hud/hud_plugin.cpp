@@ -67,6 +67,8 @@ void HudPlugin::build(App& app) const {
     add_slot_systems(app);
     add_window_systems(app);
     add_chat_systems(app);
+    add_house_panel_systems(app);
+    add_paperdoll_systems(app);
 }
 
 } // namespace velmora::client

@@ -52,7 +52,7 @@ struct Frame {
     bool over = false;
     bool pressed = false;
     bool right_pressed = false;
-    std::vector<float> wheel;
+    std::vector<float> wheel{};
 };
 
 DollControl run(const std::vector<Frame>& frames, DollControl control = {}) {
