@@ -44,6 +44,15 @@ TEST(DollCamera, StandsOnACircleAroundTheModelLookingAtItsChest) {
     }
 }
 
+TEST(DollCamera, TheInitialViewSeesTheModelsFront) {
+    const Transform model = paperdoll_model_transform();
+    expect_near(model.translation, PAPERDOLL_MODEL_AT);
+    const glm::vec3 front = model.rotation * glm::vec3(0.0f, 0.0f, 1.0f); // the body models face +z
+    const glm::vec3 to_camera = glm::normalize(doll_eye(DollView{}) - model.translation);
+    EXPECT_GT(glm::dot(front, to_camera), 0.9f);
+    EXPECT_NEAR(glm::length(model.scale - glm::vec3(1.0f)), 0.0f, 1e-6f);
+}
+
 // One frame of pointer input.
 struct Frame {
     std::optional<glm::vec2> cursor;

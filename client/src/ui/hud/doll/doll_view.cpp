@@ -1,5 +1,7 @@
 #include "ui/hud/doll/doll_view.hpp"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +17,11 @@ float tilted(float height, float dy) {
 }
 
 } // namespace
+
+Transform paperdoll_model_transform() {
+    return Transform{PAPERDOLL_MODEL_AT, glm::angleAxis(3.1415927f, glm::vec3(0.0f, 1.0f, 0.0f)),
+                     glm::vec3(1.0f)};
+}
 
 glm::vec3 doll_look_at(const DollView& view) {
     return {PAPERDOLL_MODEL_AT.x, view.height + LOOK_HEIGHT, PAPERDOLL_MODEL_AT.z};

@@ -2,6 +2,8 @@
 // The doll camera's pose and how the pointer turns, tilts and zooms it: plain maths, no ECS.
 #include "ui/hud/doll/paperdoll_stage.hpp"
 
+#include <velmora/scene/transform.hpp>
+
 #include <glm/glm.hpp>
 
 #include <optional>
@@ -16,6 +18,10 @@ inline constexpr float DOLL_MAX_HEIGHT = 0.8f;
 inline constexpr float DOLL_YAW_PER_PIXEL = 0.02f;
 inline constexpr float DOLL_HEIGHT_PER_PIXEL = -0.005f;
 inline constexpr float DOLL_DISTANCE_PER_WHEEL_STEP = -0.2f;
+
+// The model's place on the stage. The body models face +z and the initial view looks from the
+// model's -z side, so the model is turned half round to show its front.
+[[nodiscard]] Transform paperdoll_model_transform();
 
 // The point the camera looks at: above the model's feet, raised by the view's height.
 [[nodiscard]] glm::vec3 doll_look_at(const DollView& view);

@@ -72,7 +72,7 @@ std::string_view own_class(const WorldState& world, const Session& session) {
 Entity spawn_model(Commands& commands, const WorldAssets& assets, std::string_view class_name,
                    const proto::EquipmentMap& equipment) {
     ClassAssets body = pick_class_assets(assets, class_name);
-    const Transform at{PAPERDOLL_MODEL_AT};
+    const Transform at = paperdoll_model_transform();
     return commands
         .spawn(PaperdollEntity{}, GameEntity{}, SceneRoot{std::move(body.scene)},
                class_anim_clips(body.clips), AnimCtl{}, Moving{}, GearAttach{}, PreviewEquipment{equipment},
