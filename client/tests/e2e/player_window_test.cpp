@@ -125,6 +125,8 @@ TEST_F(PlayerWindow, TheEKeyOpensTheWindowWithTheDollInItsGear) {
     ASSERT_TRUE(
         wait_for([&](const Capture& c) { return doll_frame_shown(c) && drawn_in_doll(c) > 1000; }, 60s))
         << "the Player window with the doll drawn";
+    std::this_thread::sleep_for(4s); // the gear models and slot pictures load
+    ASSERT_TRUE(wait_for([&](const Capture& c) { return doll_frame_shown(c) && drawn_in_doll(c) > 1000; }));
     keep("player_window.png");
     EXPECT_TRUE(program.running());
 
