@@ -2,16 +2,13 @@
 // a movement key is held (the script echoes the walk in its later snapshots), a click on a monster
 // targets it, and the server's attacks and experience show as arcs and rising numbers.
 #include "e2e/e2e_fixture.hpp"
+#include "e2e/town_square.hpp"
 
 #include "dev/dev_switches.hpp"
-#include "map/map_queries.hpp"
-#include "proto/protocol_version.hpp"
 #include "temp_dir.hpp"
-#include "world/camera/camera_pose.hpp"
 #include "world/input/pick_math.hpp"
 #include "world/input/walk_direction.hpp"
 
-#include <velmora/render/scene3d/camera.hpp>
 #include <velmora/script_server/script_server.hpp>
 
 #include <gtest/gtest.h>
@@ -32,85 +29,9 @@ using proto::GroundPos;
 using proto::ServerMessage;
 using test::TempDir;
 
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
-constexpr std::uint32_t kMonster = 4242;
-// Where the own character stands when the world opens, and how far each echoed snapshot moves it.
-constexpr GroundPos kStart{158.5f, 498.5f};
+// How far each echoed snapshot moves the own character.
 constexpr int kEchoes = 10;
 constexpr float kStepPerEcho = 0.6f;
-
-proto::CharacterSnapshot character(const std::string& account, const std::string& name,
-                                   const std::string& class_name, GroundPos at, GroundPos walking = {}) {
-    proto::CharacterSnapshot c;
-    c.id = proto::character_key(account, name);
-    c.account = account;
-    c.name = name;
-    c.class_name = class_name;
-    c.level = 3;
-    c.pos = at;
-    c.move_dir = walking;
-    c.hp = 40;
-    c.max_hp = 40;
-    return c;
-}
-
-proto::MobSnapshot monster(std::uint32_t id, proto::MobKind kind, GroundPos at, float yaw) {
-    proto::MobSnapshot m;
-    m.id = id;
-    m.name = "mob";
-    m.kind = kind;
-    m.pos = at;
-    m.yaw = yaw;
-    m.hp = 30;
-    m.max_hp = 30;
-    m.level = 2;
-    return m;
-}
-
-// The town square with the own warrior at `own`, another character, two monsters, a vendor, a
-// corpse and a house.
-proto::WorldSnapshot square(GroundPos own, GroundPos walking) {
-    proto::WorldSnapshot s;
-    s.full = true;
-    const proto::CharacterSnapshot hero = character("ann", "Hero", "Warrior", own, walking);
-    const proto::CharacterSnapshot other = character("bea", "Cy", "Priest", {159.5f, 495.5f});
-    s.characters.insert_or_assign(hero.id, hero);
-    s.characters.insert_or_assign(other.id, other);
-    s.mobs.insert_or_assign(kMonster, monster(kMonster, proto::MobKind::Skeleton, {152.5f, 492.0f}, 0.8f));
-    s.mobs.insert_or_assign(17, monster(17, proto::MobKind::Orc, {157.5f, 491.0f}, -0.6f));
-    proto::NpcSnapshot vendor;
-    vendor.id = "vendor_weapons";
-    vendor.name = "Smith";
-    vendor.level = 10;
-    vendor.pos = {151.0f, 497.5f};
-    vendor.yaw = 1.2f;
-    s.npcs.insert_or_assign(vendor.id, vendor);
-    proto::CorpseSnapshot corpse;
-    corpse.id = 88;
-    corpse.kind = proto::MobKind::Goblin;
-    corpse.name = "Goblin";
-    corpse.pos = {155.0f, 499.5f};
-    s.corpses.insert_or_assign(corpse.id, corpse);
-    proto::HouseSnapshot house;
-    house.tx = 146;
-    house.ty = 489;
-    house.kind = proto::HouseKind::House;
-    house.owner = hero.id;
-    s.houses.push_back(house);
-    return s;
-}
-
-// Where a monster shows on the screen while the camera follows the own character standing at `own`.
-glm::vec2 shown_on_screen(GroundPos own, GroundPos monster) {
-    const glm::vec3 focus(own.x, map::height_at(own.x, own.z), own.z);
-    const Transform camera = follow_camera_transform(Transform{}, focus, camera_offset(), 1.0f);
-    const auto shown = world_to_viewport(Camera3d{}, GlobalTransform{camera.matrix()},
-                                         glm::vec2(kScreenWidth, kScreenHeight),
-                                         glm::vec3(monster.x, kEntityPickHeight, monster.z));
-    EXPECT_TRUE(shown.has_value());
-    return shown.value_or(glm::vec2(-1.0f));
-}
 
 using LivingWorld = DisplayTest;
 
@@ -121,18 +42,8 @@ TEST_F(LivingWorld, WalksWhileAKeyIsHeldAndTargetsAClickedMonster) {
     ASSERT_LT(forward.x, 0.0f) << "W walks away from the camera, which stands at +x +z";
 
     // The echo: the server moves the character along the requested direction, ten snapshots a second.
-    script::Script steps{
-        script::send(ServerMessage::ConnectOk{std::string(proto::kProtocolVersion), true}),
-        expect(ClientMessage::CreateAccount{"ann", "pw-9x"}),
-        expect(ClientMessage::Login{"ann", "pw-9x"}),
-        script::send(ServerMessage::CreateAccountFail{"Account exists"}),
-        script::send(ServerMessage::LoginOk{{proto::CharacterSummary{"Hero", "Warrior", 3, {}}}, false, 3}),
-        expect(ClientMessage::ListCharacters{}),
-        expect(ClientMessage::SelectCharacter{"Hero"}),
-        script::send(ServerMessage::CharacterSelected{}),
-        script::send(ServerMessage::WorldState{square(kStart, {})}),
-        expect(ClientMessage::Move{forward}),
-    };
+    script::Script steps = enter_square();
+    steps.push_back(expect(ClientMessage::Move{forward}));
     GroundPos at = kStart;
     for (int i = 0; i < kEchoes; ++i) {
         at = {at.x + forward.x * kStepPerEcho, at.z + forward.z * kStepPerEcho};
@@ -212,18 +123,8 @@ TEST_F(LivingWorld, TheServersAttacksShowAsArcsAndRisingNumbers) {
     // The orc, dark on the grass, so that the white damage number stands out over it.
     constexpr std::uint32_t kOrc = 17;
     constexpr GroundPos kOrcAt{157.5f, 491.0f};
-    script::Script steps{
-        script::send(ServerMessage::ConnectOk{std::string(proto::kProtocolVersion), true}),
-        expect(ClientMessage::CreateAccount{"ann", "pw-9x"}),
-        expect(ClientMessage::Login{"ann", "pw-9x"}),
-        script::send(ServerMessage::CreateAccountFail{"Account exists"}),
-        script::send(ServerMessage::LoginOk{{proto::CharacterSummary{"Hero", "Warrior", 3, {}}}, false, 3}),
-        expect(ClientMessage::ListCharacters{}),
-        expect(ClientMessage::SelectCharacter{"Hero"}),
-        script::send(ServerMessage::CharacterSelected{}),
-        script::send(ServerMessage::WorldState{square(kStart, {})}),
-        script::Pause{10s}, // the world opens and its models load
-    };
+    script::Script steps = enter_square();
+    steps.push_back(script::Pause{10s}); // the world opens and its models load
     // The hero strikes the orc and experience rises over the hero, over and over, so that a
     // capture catches the short-lived arcs and numbers.
     for (int i = 0; i < 60; ++i) {
