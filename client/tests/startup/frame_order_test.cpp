@@ -127,6 +127,10 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "paperdoll_equip_system",
                                                             "paperdoll_image_system",
                                                             "paperdoll_drag_system",
+                                                            "update_player_plate",
+                                                            "update_target_plate",
+                                                            "fps_overlay",
+                                                            "update_world_labels",
                                                             // effects
                                                             "spawn_fx",
                                                             "update_fx",

@@ -62,4 +62,25 @@ float experience_percent(std::uint32_t level, std::int32_t xp) {
     return static_cast<float>(std::min(percent, 100.0));
 }
 
+float bar_percent(std::int32_t current, std::int32_t maximum) {
+    if (maximum < 1) {
+        return 0.0f;
+    }
+    const double percent = static_cast<double>(current) / static_cast<double>(maximum) * 100.0;
+    return static_cast<float>(std::clamp(percent, 0.0, 100.0));
+}
+
+double buff_remaining(std::optional<double> until, double now) {
+    return until ? *until - now : 0.0;
+}
+
+std::string buff_countdown(double remaining_secs) {
+    if (!(remaining_secs > 0.0)) {
+        return {};
+    }
+    constexpr double most = std::numeric_limits<std::int32_t>::max();
+    const double seconds = std::min(std::ceil(remaining_secs), most);
+    return std::to_string(static_cast<std::int32_t>(seconds)) + "s";
+}
+
 } // namespace velmora::client

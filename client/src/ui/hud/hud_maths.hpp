@@ -4,6 +4,7 @@
 #include "map/world_map.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,16 @@ namespace velmora::client {
 
 // The experience bar's fill, 0..100 percent: `xp` of what the level needs; full when it needs none.
 [[nodiscard]] float experience_percent(std::uint32_t level, std::int32_t xp);
+
+// A health bar's fill, 0..100 percent: `current` of `maximum`; empty when the maximum is below 1.
+[[nodiscard]] float bar_percent(std::int32_t current, std::int32_t maximum);
+
+// The seconds a buff that ends at `until` (seconds since the Unix epoch) has left at `now`; 0 when
+// there is no buff.
+[[nodiscard]] double buff_remaining(std::optional<double> until, double now);
+
+// The buff countdown: the seconds left rounded up to a whole number ("1s" for 0.2 s left, kept within
+// the signed 32-bit range), or empty when none are left or the time is not a number.
+[[nodiscard]] std::string buff_countdown(double remaining_secs);
 
 } // namespace velmora::client

@@ -11,6 +11,9 @@
 #include "ui/hud/hud_input.hpp"
 #include "ui/hud/hud_state.hpp"
 #include "ui/hud/pause.hpp"
+#include "ui/hud/plates/fps_counter.hpp"
+#include "ui/hud/plates/plates_systems.hpp"
+#include "ui/hud/plates/world_labels.hpp"
 #include "ui/hud/setup/gather_bar.hpp"
 #include "ui/hud/setup/icon_paths.hpp"
 #include "ui/hud/setup/setup_hud.hpp"
@@ -41,6 +44,8 @@ void add_hud_resources(App& app) {
         .init_resource<HudFlags>()
         .init_resource<SelectedHouse>()
         .init_resource<IconCache>()
+        .init_resource<FpsMode>()
+        .init_resource<WorldLabels>()
         // Kept by the world's input; the HUD reads and writes them too.
         .init_resource<KeyboardCaptured>()
         .init_resource<PickResult>()
@@ -69,6 +74,7 @@ void HudPlugin::build(App& app) const {
     add_chat_systems(app);
     add_house_panel_systems(app);
     add_paperdoll_systems(app);
+    add_plates_systems(app);
 }
 
 } // namespace velmora::client

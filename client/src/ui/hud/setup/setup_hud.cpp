@@ -36,7 +36,7 @@ void setup_hud(Commands commands) {
 
 void teardown_hud(ResMut<HudFlags> flags, ResMut<HeldItem> held, ResMut<ChatLog> chat,
                   ResMut<CurrentTarget> target, ResMut<KeyboardCaptured> captured, ResMut<TextFocus> focus,
-                  ResMut<PaperdollStage> doll, Opt<ResMut<Renderer>> renderer) {
+                  ResMut<WorldLabels> labels, ResMut<PaperdollStage> doll, Opt<ResMut<Renderer>> renderer) {
     *flags = HudFlags{};
     held->clear();
     chat->lines.clear();
@@ -44,6 +44,7 @@ void teardown_hud(ResMut<HudFlags> flags, ResMut<HeldItem> held, ResMut<ChatLog>
     *captured = KeyboardCaptured{};
     focus->field.reset();
     reset_paperdoll_stage(*doll, renderer ? &**renderer : nullptr);
+    labels->by_figure.clear(); // its nodes go with the label layer
 }
 
 } // namespace velmora::client

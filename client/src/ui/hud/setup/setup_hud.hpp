@@ -5,6 +5,7 @@
 #include "ui/hud/chat_log.hpp"
 #include "ui/hud/doll/paperdoll_stage.hpp"
 #include "ui/hud/hud_state.hpp"
+#include "ui/hud/plates/world_labels.hpp"
 #include "ui/hud/slots/held_item.hpp"
 #include "ui/widgets/text_focus.hpp"
 #include "world/input/input_resources.hpp"
@@ -18,13 +19,13 @@ namespace velmora::client {
 // tool buttons, frame counter, gather bar, action bar and tooltip box.
 void setup_hud(Commands commands);
 
-// Closes every window and overlay, empties the hand and the chat log, clears the target, the keyboard
-// capture and the text focus, and forgets the paperdoll's stage (its entities go with the world),
-// freeing its image, so that the next visit builds a live one. The chat lines the client keeps
-// itself (`ChatExtras`) stay: a trip to the settings screen and back must not lose them, and a new
-// login clears them.
+// Closes every window and overlay, empties the hand, the chat log and the world label index, clears
+// the target, the keyboard capture and the text focus, and forgets the paperdoll's stage (its
+// entities go with the world), freeing its image, so that the next visit builds a live one. The chat
+// lines the client keeps itself (`ChatExtras`) stay: a trip to the settings screen and back must not
+// lose them, and a new login clears them.
 void teardown_hud(ResMut<HudFlags> flags, ResMut<HeldItem> held, ResMut<ChatLog> chat,
                   ResMut<CurrentTarget> target, ResMut<KeyboardCaptured> captured, ResMut<TextFocus> focus,
-                  ResMut<PaperdollStage> doll, Opt<ResMut<Renderer>> renderer);
+                  ResMut<WorldLabels> labels, ResMut<PaperdollStage> doll, Opt<ResMut<Renderer>> renderer);
 
 } // namespace velmora::client
