@@ -3,6 +3,7 @@
 // figure stays and gone with it.
 #include "hud_harness.hpp"
 
+#include "startup/frame_sets.hpp"
 #include "ui/hud/plates/label_projection.hpp"
 #include "ui/hud/plates/world_labels.hpp"
 #include "world/camera/game_camera.hpp"
@@ -280,6 +281,44 @@ TEST_F(WorldLabelsTest, WithoutOneCameraAndOneLayerNothingMovesAppearsOrGoes) {
         h.frame();
         EXPECT_EQ(label_count(), 0u) << "back to work: the wolf's label goes";
     }
+}
+
+// A mob's new name, handed to the world state inside the frame before the HUD runs, as the
+// dispatcher hands over snapshots.
+struct NewMobName {
+    std::optional<std::string> name;
+};
+
+void deliver_mob_name(ResMut<NewMobName> news, ResMut<WorldState> world) {
+    if (news.get().name) {
+        world->snapshot.mobs.find(12u)->second.name = *news->name;
+        news->name.reset();
+    }
+}
+
+// Names are looked up again only after the snapshot changed; a change that arrives in a frame in
+// which the labels could not be worked on (no camera) still reaches them once they can.
+TEST_F(WorldLabelsTest, ARenameSeenWhileLabellingWasSuspendedReachesTheLabelLater) {
+    h.app.insert_resource(NewMobName{});
+    h.app.add_systems(Update, VELMORA_SYSTEM(deliver_mob_name), in_set(FrameSet::Network));
+    figure(EntityId::mob(12), kFocus);
+    h.frame();
+    h.frame();
+    const Entity label = label_of(EntityId::mob(12)).value();
+    ASSERT_EQ(text_of(label), "Grey Wolf");
+
+    h.world().remove<GameCamera>(camera);
+    h.res<NewMobName>().name = "Dire Wolf";
+    h.frame();
+    h.frame();
+    EXPECT_EQ(text_of(label), "Grey Wolf") << "suspended";
+    h.world().insert(camera, GameCamera{});
+    h.frame();
+    EXPECT_EQ(text_of(label), "Dire Wolf");
+
+    h.res<NewMobName>().name = "Old Wolf";
+    h.frame();
+    EXPECT_EQ(text_of(label), "Old Wolf") << "and every later change too";
 }
 
 TEST_F(WorldLabelsTest, AFloodOfFiguresGetsNoMoreLabelsThanTheBound) {

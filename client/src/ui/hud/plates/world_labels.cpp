@@ -60,11 +60,15 @@ void update_world_labels(Commands commands, ResMut<WorldLabels> labels, Res<Worl
                          Res<Session> session, Opt<Res<Window>> window, LabelCameras cameras,
                          Query<Entity, With<WorldLabelLayer>> layers, LabelFigures figures, LabelNodes nodes,
                          Local<WorldLabelPass> pass) {
+    if (world.is_changed()) {
+        pass->names_stale = true; // cleared only by a pass that names every label
+    }
     const auto camera = the_only(cameras);
     const auto layer = the_only(layers);
     if (!camera || !layer) {
         return;
     }
+    const bool rename = pass->names_stale;
     const glm::vec2 viewport = window ? logical_viewport(**window) : glm::vec2(0.0f);
     const LabelProjection projection(std::get<0>(*camera), std::get<1>(*camera), viewport);
     const std::string own_key = character_key(*session);
@@ -80,7 +84,6 @@ void update_world_labels(Commands commands, ResMut<WorldLabels> labels, Res<Worl
             }
         }
         const std::optional<glm::vec2> at = projection.place(label_anchor(id.kind, target.position));
-        world_label_text(id, world->snapshot, text);
 
         auto entry = by_figure.find(id);
         if (entry != by_figure.end()) {
@@ -88,8 +91,11 @@ void update_world_labels(Commands commands, ResMut<WorldLabels> labels, Res<Worl
                 entry->second.seen_in_pass = this_pass;
                 auto& [node_style, node_text] = *node;
                 place_label(node_style, at);
-                if (node_text.get().text != text) {
-                    node_text->text = text;
+                if (rename) {
+                    world_label_text(id, world->snapshot, text);
+                    if (node_text.get().text != text) {
+                        node_text->text = text;
+                    }
                 }
                 return;
             }
@@ -100,12 +106,15 @@ void update_world_labels(Commands commands, ResMut<WorldLabels> labels, Res<Worl
             return;
         }
         // New, or its label was despawned by someone else: a fresh one, placed and named at once.
+        world_label_text(id, world->snapshot, text);
         const Entity label =
             commands.entity(*layer)
                 .spawn_child(label_node(at), Text{text, kLabelFontSize, ui::Color{}}, WorldLabel{})
                 .id();
         by_figure.insert_or_assign(id, WorldLabels::Entry{label, this_pass});
     });
+
+    pass->names_stale = false;
 
     // Figures that were not found this pass (they left the world, or became the own character) lose
     // their labels.

@@ -37,9 +37,11 @@ struct WorldLabels {
     std::unordered_map<EntityId, Entry, EntityIdHash> by_figure;
 };
 
-// What one labelling pass keeps for the next: its number and the room of its text buffer.
+// What one labelling pass keeps for the next: its number, whether the snapshot changed since the
+// last pass that named every label, and the room of its text buffer.
 struct WorldLabelPass {
     std::uint64_t number = 0;
+    bool names_stale = true;
     std::string text;
 };
 
@@ -50,7 +52,9 @@ using LabelNodes = Query<Mut<Node>, Mut<Text>, With<WorldLabel>>;
 // Gives every mirrored figure but the own character a label with its current name, placed over its
 // target position, hidden while that lies off the camera's view; spawns labels for new figures and
 // despawns those of figures that left. Does nothing unless there is exactly one game camera and one
-// label layer. Positions and texts are written only when they differ.
+// label layer. Positions and texts are written only when they differ; names are looked up again
+// only after the snapshot changed, and a change seen in a frame without labelling is kept for the
+// next pass that labels.
 void update_world_labels(Commands commands, ResMut<WorldLabels> labels, Res<WorldState> world,
                          Res<Session> session, Opt<Res<Window>> window, LabelCameras cameras,
                          Query<Entity, With<WorldLabelLayer>> layers, LabelFigures figures, LabelNodes nodes,
