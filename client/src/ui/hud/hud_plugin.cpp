@@ -2,6 +2,8 @@
 
 #include "state/state.hpp"
 #include "ui/hud/actionbar/actionbar.hpp"
+#include "ui/hud/admin/admin_state.hpp"
+#include "ui/hud/admin/admin_systems.hpp"
 #include "ui/hud/chat/chat_scroll.hpp"
 #include "ui/hud/chat/chat_systems.hpp"
 #include "ui/hud/chat_log.hpp"
@@ -19,6 +21,8 @@
 #include "ui/hud/setup/setup_hud.hpp"
 #include "ui/hud/slots/held_item.hpp"
 #include "ui/hud/slots/slot_systems.hpp"
+#include "ui/hud/tuning/tune_state.hpp"
+#include "ui/hud/tuning/tuning_systems.hpp"
 #include "ui/hud/ui_hover.hpp"
 #include "ui/hud/windows/window_place.hpp"
 #include "ui/hud/windows/window_systems.hpp"
@@ -46,6 +50,8 @@ void add_hud_resources(App& app) {
         .init_resource<IconCache>()
         .init_resource<FpsMode>()
         .init_resource<WorldLabels>()
+        .init_resource<AdminState>()
+        .init_resource<TuneState>()
         // Kept by the world's input; the HUD reads and writes them too.
         .init_resource<KeyboardCaptured>()
         .init_resource<PickResult>()
@@ -75,6 +81,8 @@ void HudPlugin::build(App& app) const {
     add_house_panel_systems(app);
     add_paperdoll_systems(app);
     add_plates_systems(app);
+    add_admin_systems(app);
+    add_tuning_systems(app);
 }
 
 } // namespace velmora::client

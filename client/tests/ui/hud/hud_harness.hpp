@@ -1,6 +1,7 @@
 #pragma once
 // A headless app in the Game state with the HUD plugin and the client core's resources: the input
-// resources the window shell keeps, and a connected socket pair standing in for the server.
+// resources the window shell keeps, the world's grip tables, and a connected socket pair standing in
+// for the server.
 #include "net/net.hpp"
 #include "net/net_plugin.hpp"
 #include "proto/client_reader.hpp"
@@ -9,6 +10,8 @@
 #include "ui/hud/hud_plugin.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 #include "world/input/input_resources.hpp"
+#include "world/weapon/grip.hpp"
+#include "world/weapon/grip_tables.hpp"
 
 #include <velmora/app/app.hpp>
 #include <velmora/platform/input.hpp>
@@ -39,6 +42,10 @@ class HudHarness {
             .add_message<MouseButtonInput>()
             .add_message<MouseWheel>()
             .add_plugins(HudPlugin{});
+        // The grip tables the HUD's grip editors change; the world plugin creates them in the program.
+        app.init_resource<WeaponGrip>().init_resource<ShieldGrip>().init_resource<DaggerGrip>();
+        app.insert_resource(default_held_grips());
+        app.insert_resource(default_worn_grips());
     }
     HudHarness(const HudHarness&) = delete;
     HudHarness& operator=(const HudHarness&) = delete;

@@ -34,10 +34,12 @@ void setup_hud(Commands commands) {
     spawn_tooltip(commands, root);
 }
 
-void teardown_hud(ResMut<HudFlags> flags, ResMut<HeldItem> held, ResMut<ChatLog> chat,
-                  ResMut<CurrentTarget> target, ResMut<KeyboardCaptured> captured, ResMut<TextFocus> focus,
-                  ResMut<WorldLabels> labels, ResMut<PaperdollStage> doll, Opt<ResMut<Renderer>> renderer) {
+void teardown_hud(ResMut<HudFlags> flags, ResMut<HeldItem> held, ResMut<AdminState> admin,
+                  ResMut<ChatLog> chat, ResMut<CurrentTarget> target, ResMut<KeyboardCaptured> captured,
+                  ResMut<TextFocus> focus, ResMut<WorldLabels> labels, ResMut<PaperdollStage> doll,
+                  Opt<ResMut<Renderer>> renderer) {
     *flags = HudFlags{};
+    *admin = AdminState{};
     held->clear();
     chat->lines.clear();
     *target = CurrentTarget{};
