@@ -131,6 +131,13 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "update_target_plate",
                                                             "fps_overlay",
                                                             "update_world_labels",
+                                                            "admin_window_system",
+                                                            "admin_button_system",
+                                                            "grip_labels_system",
+                                                            "tuning_window_system",
+                                                            "tuning_button_system",
+                                                            "worn_labels_system",
+                                                            "held_labels_system",
                                                             // effects
                                                             "spawn_fx",
                                                             "update_fx",

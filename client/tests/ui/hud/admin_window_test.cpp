@@ -5,6 +5,8 @@
 #include "ui/hud/admin/admin_state.hpp"
 #include "ui/hud/grips/grip_copy.hpp"
 #include "ui/hud/grips/grip_texts.hpp"
+#include "ui/hud/grips/grip_widgets.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/windows/game_window.hpp"
 #include "ui/hud/windows/window_place.hpp"
 #include "world/weapon/grip.hpp"
@@ -243,7 +245,8 @@ TEST_F(AdminWindow, CopyPutsTheThreeLinesOnTheClipboardOrReportsWhyNot) {
     const Case cases[] = {
         {"private clipboard", false, "grip values copied to clipboard", nullptr},
         {"refused by the system", true, "clipboard copy failed: ", "clipboard copy failed: "},
-        {"no clipboard", std::nullopt, "clipboard copy failed: no clipboard", "clipboard copy failed: no clipboard"},
+        {"no clipboard", std::nullopt, "clipboard copy failed: no clipboard",
+         "clipboard copy failed: no clipboard"},
         {"private again: the failure is cleared", false, "grip values copied to clipboard", nullptr},
     };
     open();

@@ -15,7 +15,7 @@ TEST(GripTexts, RowValuesAlwaysHaveASignAndTwoDecimals) {
         float value;
         const char* shown;
     };
-    const Case cases[] = {{0.0f, "+0.00"}, {-0.0f, "-0.00"}, {-1.566f, "-1.57"},
+    const Case cases[] = {{0.0f, "+0.00"},  {-0.0f, "-0.00"}, {-1.566f, "-1.57"},
                           {0.04f, "+0.04"}, {3.5f, "+3.50"},  {12.345f, "+12.35"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -36,12 +36,13 @@ TEST(GripTexts, TheAdminCopyIsThreeFieldLinesWithThreeDecimals) {
 
 TEST(GripTexts, TheHeldCopyIsOneTableEntryOfFiveLines) {
     const Grip grip{{0.05f, -0.02f, 0.1f}, {1.5708f, 0.0f, 0.0f}, 1.0f};
-    EXPECT_EQ(held_copy_text("Axe_01", "Axe_01@hand_r", grip),
-              "(\n"
-              "    // Axe_01\n"
-              "    std::string(\"Axe_01@hand_r\"),\n"
-              "    Grip{.t = glm::vec3(0.050, -0.020, 0.100), .r = glm::vec3(1.571, 0.000, 0.000), .s = 1.000},\n"
-              "),");
+    EXPECT_EQ(
+        held_copy_text("Axe_01", "Axe_01@hand_r", grip),
+        "(\n"
+        "    // Axe_01\n"
+        "    std::string(\"Axe_01@hand_r\"),\n"
+        "    Grip{.t = glm::vec3(0.050, -0.020, 0.100), .r = glm::vec3(1.571, 0.000, 0.000), .s = 1.000},\n"
+        "),");
 }
 
 TEST(GripTexts, TheWornCopyIsTheCommentAndTheGripWithoutIndentOrTrailingBreak) {

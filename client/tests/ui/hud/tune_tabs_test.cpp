@@ -26,8 +26,12 @@ TEST(TuneTabs, TheListFollowsTheEquipmentInItsFixedOrder) {
     };
     const Case cases[] = {
         {"nothing", {}, {}},
-        {"only neck and fingers", {{"Neck", "Plate_Head_04"}, {"Finger1", "Sword_04"}, {"Finger2", "Sword_08"}}, {}},
-        {"main hand and chest", {{"Chest", "Plate_Chest_04"}, {"MainHand", "Axe_01"}}, {"Main Hand", "Chest"}},
+        {"only neck and fingers",
+         {{"Neck", "Plate_Head_04"}, {"Finger1", "Sword_04"}, {"Finger2", "Sword_08"}},
+         {}},
+        {"main hand and chest",
+         {{"Chest", "Plate_Chest_04"}, {"MainHand", "Axe_01"}},
+         {"Main Hand", "Chest"}},
         {"every listed slot",
          {{"Back", "Cloak_04"},
           {"Feet", "Plate_Feet_04"},
@@ -76,8 +80,8 @@ TEST(TuneTabs, TheSelectionStaysWhileListedElseTheFirstTabElseNone) {
         {"listed", TuneTab::worn(2), list, TuneTab::worn(2)},
         {"gone", TuneTab::worn(4), list, TuneTab::held(HeldHand::Main)},
         {"none selected", TuneTab{}, list, TuneTab::held(HeldHand::Main)},
-        {"the dagger became a shield", TuneTab::held(HeldHand::Offhand), tune_tab_list({{"OffHand", "Shield_04"}}),
-         TuneTab::held(HeldHand::Shield)},
+        {"the dagger became a shield", TuneTab::held(HeldHand::Offhand),
+         tune_tab_list({{"OffHand", "Shield_04"}}), TuneTab::held(HeldHand::Shield)},
         {"empty list", TuneTab::worn(2), {}, TuneTab{}},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include "ui/hud/grips/grip_copy.hpp"
 #include "ui/hud/grips/grip_widgets.hpp"
+#include "ui/hud/hud_state.hpp"
 #include "ui/hud/setup/hud_markers.hpp"
 #include "ui/hud/tuning/tune_state.hpp"
 #include "ui/hud/windows/game_window.hpp"
@@ -66,7 +67,8 @@ class TuneWindow : public ::testing::Test {
         std::vector<std::string> texts;
         const Entity body = h.world().get<GameWindow>(window().value())->body;
         for (Entity child : h.world().get<Children>(body)->entities) {
-            if (const Text* text = h.world().get<Text>(child); text && !h.world().get<CopyStatusLine>(child)) {
+            if (const Text* text = h.world().get<Text>(child);
+                text && !h.world().get<CopyStatusLine>(child)) {
                 texts.push_back(text->text);
             }
         }
@@ -241,7 +243,7 @@ TEST_F(TuneWindow, WornNudgesSeedTheSlotDefaultAndResetsFollowTheBuiltInTable) {
     EXPECT_EQ(value_text<WornValueLabel>(GripField::MoveY), "+0.16") << "the Back slot's default";
     press(nudge<WornNudge>(GripField::MoveY, false));
     ASSERT_TRUE(worn().contains("Cloak_04"));
-    EXPECT_EQ(worn().at("Cloak_04"), (Grip{{0.0f, 0.15f, -0.16f}, {0, 0, 0}, 1.0f}));
+    EXPECT_EQ(worn().at("Cloak_04"), (Grip{{0.0f, 0.16f - 0.01f, -0.16f}, {0, 0, 0}, 1.0f}));
     EXPECT_EQ(value_text<WornValueLabel>(GripField::MoveY), "+0.15");
     press(h.one_with<WornReset>());
     EXPECT_FALSE(worn().contains("Cloak_04"));
@@ -263,12 +265,13 @@ TEST_F(TuneWindow, CopyPutsTheGripInEffectOnTheClipboardOrReportsWhyNot) {
     ASSERT_FALSE(Clipboard{true}.set_text("probe").ok()) << "needs the system clipboard to refuse (no video)";
     equip({{"MainHand", "Axe_01"}, {"Back", "Cloak_04"}});
     open();
-    const std::string held_text = "(\n"
-                                  "    // Axe_01\n"
-                                  "    std::string(\"Axe_01@hand_r\"),\n"
-                                  "    Grip{.t = glm::vec3(-0.070, 0.080, 0.430), .r = glm::vec3(1.400, 0.000, "
-                                  "0.150), .s = 1.250},\n"
-                                  "),";
+    const std::string held_text =
+        "(\n"
+        "    // Axe_01\n"
+        "    std::string(\"Axe_01@hand_r\"),\n"
+        "    Grip{.t = glm::vec3(-0.070, 0.080, 0.430), .r = glm::vec3(1.400, 0.000, "
+        "0.150), .s = 1.250},\n"
+        "),";
     const std::string worn_text = "// Cloak_04\n"
                                   "Grip{.t = glm::vec3(0.000, 0.160, -0.160), .r = glm::vec3(0.000, 0.000, "
                                   "0.000), .s = 1.000},";
@@ -280,7 +283,8 @@ TEST_F(TuneWindow, CopyPutsTheGripInEffectOnTheClipboardOrReportsWhyNot) {
         std::string copied; // empty: the copy failed
     };
     const Case cases[] = {
-        {"held, private", TuneTab::held(HeldHand::Main), false, "held grip for Axe_01 copied to clipboard", held_text},
+        {"held, private", TuneTab::held(HeldHand::Main), false, "held grip for Axe_01 copied to clipboard",
+         held_text},
         {"held, refused", TuneTab::held(HeldHand::Main), true, "clipboard copy failed: ", ""},
         {"worn never nudged, private", TuneTab::worn(11), false, "worn grip for Cloak_04 copied to clipboard",
          worn_text},

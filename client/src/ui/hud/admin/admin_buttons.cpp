@@ -38,8 +38,8 @@ void admin_button_system(Query<const Interaction&, With<AdminOpenButton>, Change
                          Query<const Interaction&, const CheatCoins&, Changed<Interaction>> coins,
                          Query<Mut<Text>, const CopyStatusLine&> status_lines, Res<Session> session,
                          ResMut<HudFlags> flags, ResMut<AdminState> state, ResMut<WeaponGrip> weapon,
-                         ResMut<ShieldGrip> shield, ResMut<DaggerGrip> dagger, Opt<ResMut<Clipboard>> clipboard,
-                         ResMut<NetClient> net) {
+                         ResMut<ShieldGrip> shield, ResMut<DaggerGrip> dagger,
+                         Opt<ResMut<Clipboard>> clipboard, ResMut<NetClient> net) {
     // The button may still be pressed in the one frame before it is hidden from a non-admin.
     if (!session->is_admin) {
         return;

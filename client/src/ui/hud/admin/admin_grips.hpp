@@ -5,8 +5,8 @@
 
 namespace velmora::client {
 
-[[nodiscard]] const Grip& fallback_grip(FallbackGrip which, const WeaponGrip& weapon, const ShieldGrip& shield,
-                                        const DaggerGrip& dagger);
+[[nodiscard]] const Grip& fallback_grip(FallbackGrip which, const WeaponGrip& weapon,
+                                        const ShieldGrip& shield, const DaggerGrip& dagger);
 // The built-in value a "Reset" restores.
 [[nodiscard]] Grip default_fallback_grip(FallbackGrip which);
 

@@ -3,8 +3,8 @@
 #include "ui/hud/admin/admin_grips.hpp"
 #include "ui/hud/blocks_clicks.hpp"
 #include "ui/hud/grips/grip_texts.hpp"
-#include "ui/hud/hud_cursor.hpp"
 #include "ui/hud/grips/grip_widgets.hpp"
+#include "ui/hud/hud_cursor.hpp"
 #include "ui/hud/setup/hud_palette.hpp"
 
 #include <array>
@@ -83,10 +83,13 @@ void spawn_grip_tab(EntityCommands& body, FallbackGrip which, const Grip& grip) 
 void spawn_cheat_tab(EntityCommands& body) {
     EntityCommands column = body.spawn_child(Node{.direction = FlexDirection::Column, .row_gap = px(6)});
     for (const CoinButton& coin : COIN_BUTTONS) {
-        EntityCommands button = column.spawn_child(
-            Node{.justify_content = Justify::Center, .align_items = Align::Center, .width = percent(100), .height = px(32)},
-            BorderRadius::all(4), BackgroundColor{hud_palette::button}, BlocksClicks{}, Interaction::None,
-            CheatCoins{coin.amount});
+        EntityCommands button =
+            column.spawn_child(Node{.justify_content = Justify::Center,
+                                    .align_items = Align::Center,
+                                    .width = percent(100),
+                                    .height = px(32)},
+                               BorderRadius::all(4), BackgroundColor{hud_palette::button}, BlocksClicks{},
+                               Interaction::None, CheatCoins{coin.amount});
         button.spawn_child(Node{}, Text{coin.label, 14, hud_palette::text});
     }
 }
@@ -104,8 +107,9 @@ std::optional<std::pair<Entity, Entity>> find_admin_window(const Query<Entity, c
 } // namespace
 
 void admin_window_system(ResMut<HudFlags> flags, Res<Session> session, ResMut<AdminState> state,
-                         Res<WindowPositions> positions, Res<Window> screen, Query<Entity, const GameWindow&> windows,
-                         Res<WeaponGrip> weapon, Res<ShieldGrip> shield, Res<DaggerGrip> dagger, Commands commands) {
+                         Res<WindowPositions> positions, Res<Window> screen,
+                         Query<Entity, const GameWindow&> windows, Res<WeaponGrip> weapon,
+                         Res<ShieldGrip> shield, Res<DaggerGrip> dagger, Commands commands) {
     if (!session->is_admin && flags.get().admin_open) {
         flags->admin_open = false;
     }
@@ -119,7 +123,8 @@ void admin_window_system(ResMut<HudFlags> flags, Res<Session> session, ResMut<Ad
     if (!window) {
         const WindowLayout layout = window_layout(WindowKind::Admin);
         const WindowPlace place = opening_place(WindowKind::Admin, *positions, logical_window_size(*screen));
-        spawn_game_window(commands, WindowKind::Admin, std::string(layout.title), layout.width, place.left, place.top);
+        spawn_game_window(commands, WindowKind::Admin, std::string(layout.title), layout.width, place.left,
+                          place.top);
         state->shown_tab.reset();
         return;
     }

@@ -18,7 +18,8 @@ namespace velmora::client {
 // and despawns the window when the flag is cleared. Without admin rights the flag is cleared, so
 // neither the developer switch nor a flag left from before the rights were lost shows the window.
 void admin_window_system(ResMut<HudFlags> flags, Res<Session> session, ResMut<AdminState> state,
-                         Res<WindowPositions> positions, Res<Window> screen, Query<Entity, const GameWindow&> windows,
-                         Res<WeaponGrip> weapon, Res<ShieldGrip> shield, Res<DaggerGrip> dagger, Commands commands);
+                         Res<WindowPositions> positions, Res<Window> screen,
+                         Query<Entity, const GameWindow&> windows, Res<WeaponGrip> weapon,
+                         Res<ShieldGrip> shield, Res<DaggerGrip> dagger, Commands commands);
 
 } // namespace velmora::client

@@ -19,7 +19,8 @@ std::string copy_status_text(const base::Status& copied) {
     return copied.ok() ? std::string() : copy_failed_text(copied.error());
 }
 
-void show_copy_status(Query<Mut<Text>, const CopyStatusLine&>& lines, WindowKind window, const std::string& text) {
+void show_copy_status(Query<Mut<Text>, const CopyStatusLine&>& lines, WindowKind window,
+                      const std::string& text) {
     lines.each([&](Mut<Text> shown, const CopyStatusLine& line) {
         if (line.window == window && shown.get().text != text) {
             shown->text = text;

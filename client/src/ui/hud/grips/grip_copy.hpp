@@ -29,6 +29,7 @@ struct CopyStatusLine {
 [[nodiscard]] std::string copy_status_text(const base::Status& copied);
 
 // Writes `text` into the status lines of `window`, only where it differs.
-void show_copy_status(Query<Mut<Text>, const CopyStatusLine&>& lines, WindowKind window, const std::string& text);
+void show_copy_status(Query<Mut<Text>, const CopyStatusLine&>& lines, WindowKind window,
+                      const std::string& text);
 
 } // namespace velmora::client

@@ -10,11 +10,19 @@
 namespace velmora::client {
 
 // One value of a grip, in grip order: translation x, y, z, rotation x, y, z (radians), scale.
-enum class GripField : std::uint8_t { MoveX = 0, MoveY = 1, MoveZ = 2, RotX = 3, RotY = 4, RotZ = 5, Scale = 6 };
+enum class GripField : std::uint8_t {
+    MoveX = 0,
+    MoveY = 1,
+    MoveZ = 2,
+    RotX = 3,
+    RotY = 4,
+    RotZ = 5,
+    Scale = 6
+};
 
-inline constexpr std::array<GripField, 7> ALL_GRIP_FIELDS{GripField::MoveX, GripField::MoveY, GripField::MoveZ,
-                                                          GripField::RotX,  GripField::RotY,  GripField::RotZ,
-                                                          GripField::Scale};
+inline constexpr std::array<GripField, 7> ALL_GRIP_FIELDS{
+    GripField::MoveX, GripField::MoveY, GripField::MoveZ, GripField::RotX,
+    GripField::RotY,  GripField::RotZ,  GripField::Scale};
 
 // The smallest scale a nudge leaves, so that a model never shrinks to nothing.
 inline constexpr float MIN_GRIP_SCALE = 0.05f;

@@ -11,8 +11,8 @@ std::string vector_literal(const glm::vec3& v) {
 }
 
 std::string grip_literal(const Grip& grip) {
-    return fmt::format("Grip{{.t = {}, .r = {}, .s = {:.3f}}},", vector_literal(grip.t), vector_literal(grip.r),
-                       grip.s);
+    return fmt::format("Grip{{.t = {}, .r = {}, .s = {:.3f}}},", vector_literal(grip.t),
+                       vector_literal(grip.r), grip.s);
 }
 
 } // namespace
@@ -22,8 +22,8 @@ std::string grip_value_text(float value) {
 }
 
 std::string grip_summary_text(const Grip& grip) {
-    return fmt::format("T=({:+.2f},{:+.2f},{:+.2f})\nR=({:+.2f},{:+.2f},{:+.2f})\nS={:.2f}", grip.t.x, grip.t.y,
-                       grip.t.z, grip.r.x, grip.r.y, grip.r.z, grip.s);
+    return fmt::format("T=({:+.2f},{:+.2f},{:+.2f})\nR=({:+.2f},{:+.2f},{:+.2f})\nS={:.2f}", grip.t.x,
+                       grip.t.y, grip.t.z, grip.r.x, grip.r.y, grip.r.z, grip.s);
 }
 
 std::string fields_copy_text(const Grip& grip) {

@@ -18,8 +18,8 @@ EntityCommands spawn_nudge_button(EntityCommands& row, const char* label) {
                              .align_items = Align::Center,
                              .width = px(26),
                              .height = px(24)},
-                        BorderRadius::all(BUTTON_RADIUS), BackgroundColor{hud_palette::button}, BlocksClicks{},
-                        Interaction::None);
+                        BorderRadius::all(BUTTON_RADIUS), BackgroundColor{hud_palette::button},
+                        BlocksClicks{}, Interaction::None);
     button.spawn_child(Node{}, Text{label, 15, hud_palette::text});
     return button;
 }
@@ -42,19 +42,20 @@ void spawn_copy_glyph(EntityCommands& button) {
 
 EntityCommands spawn_text_button(EntityCommands& parent, std::string label, float font_size, Edges padding,
                                  Rgba background) {
-    EntityCommands button =
-        parent.spawn_child(Node{.justify_content = Justify::Center, .align_items = Align::Center, .padding = padding},
-                           BorderRadius::all(BUTTON_RADIUS), BackgroundColor{background}, BlocksClicks{},
-                           Interaction::None);
+    EntityCommands button = parent.spawn_child(
+        Node{.justify_content = Justify::Center, .align_items = Align::Center, .padding = padding},
+        BorderRadius::all(BUTTON_RADIUS), BackgroundColor{background}, BlocksClicks{}, Interaction::None);
     button.spawn_child(Node{}, Text{std::move(label), font_size, hud_palette::text});
     return button;
 }
 
 GripRowNodes spawn_grip_row(EntityCommands& page, GripField field, std::string value) {
-    EntityCommands row = page.spawn_child(Node{.align_items = Align::Center, .width = percent(100), .column_gap = px(6)});
+    EntityCommands row =
+        page.spawn_child(Node{.align_items = Align::Center, .width = percent(100), .column_gap = px(6)});
     row.spawn_child(Node{.width = px(58)}, Text{std::string(grip_row_label(field)), 13, ROW_LABEL});
     EntityCommands minus = spawn_nudge_button(row, "-");
-    EntityCommands value_node = row.spawn_child(Node{.width = px(56)}, Text{std::move(value), 13, hud_palette::text});
+    EntityCommands value_node =
+        row.spawn_child(Node{.width = px(56)}, Text{std::move(value), 13, hud_palette::text});
     EntityCommands plus = spawn_nudge_button(row, "+");
     return {minus, value_node, plus};
 }
@@ -63,9 +64,10 @@ GripButtonNodes spawn_reset_copy_row(EntityCommands& page) {
     EntityCommands row = page.spawn_child(Node{.align_self = Align::Start, .column_gap = px(6)});
     const Edges padding = Edges::axes(px(12), px(5));
     EntityCommands reset = spawn_text_button(row, "Reset", 13, padding, hud_palette::button);
-    EntityCommands copy = row.spawn_child(Node{.align_items = Align::Center, .padding = padding, .column_gap = px(6)},
-                                          BorderRadius::all(BUTTON_RADIUS), BackgroundColor{hud_palette::button},
-                                          BlocksClicks{}, Interaction::None);
+    EntityCommands copy =
+        row.spawn_child(Node{.align_items = Align::Center, .padding = padding, .column_gap = px(6)},
+                        BorderRadius::all(BUTTON_RADIUS), BackgroundColor{hud_palette::button},
+                        BlocksClicks{}, Interaction::None);
     spawn_copy_glyph(copy);
     copy.spawn_child(Node{}, Text{"Copy", 13, hud_palette::text});
     return {reset, copy};

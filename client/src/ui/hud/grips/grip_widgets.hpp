@@ -4,6 +4,7 @@
 // `BlocksClicks` and an interaction state; the callers add their own components to what is returned.
 #include "ui/hud/grips/grip_fields.hpp"
 #include "ui/hud/windows/game_window.hpp"
+#include "ui/widgets/colours.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 
 #include <velmora/ecs/commands.hpp>

@@ -57,7 +57,8 @@ std::vector<TuneEntry> tune_tab_list(const proto::EquipmentMap& equipment) {
         list.push_back({"Main Hand", TuneTab::held(HeldHand::Main), main->display_name});
     }
     if (const rules::ItemDef* off = equipped_def(equipment, "OffHand")) {
-        const HeldHand hand = off->weapon_type == rules::WeaponType::Shield ? HeldHand::Shield : HeldHand::Offhand;
+        const HeldHand hand =
+            off->weapon_type == rules::WeaponType::Shield ? HeldHand::Shield : HeldHand::Offhand;
         list.push_back({"Off Hand", TuneTab::held(hand), off->display_name});
     }
     for (const TunedWornSlot& worn : TUNED_WORN_SLOTS) {

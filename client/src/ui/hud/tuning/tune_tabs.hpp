@@ -21,13 +21,8 @@ struct TunedWornSlot {
 };
 
 // In tab order. Neck and the finger slots carry nothing to tune; the hands are held items.
-inline constexpr std::array<TunedWornSlot, 7> TUNED_WORN_SLOTS{{{2, "Head"},
-                                                                {4, "Chest"},
-                                                                {5, "Legs"},
-                                                                {8, "Hands"},
-                                                                {7, "Wrists"},
-                                                                {6, "Feet"},
-                                                                {11, "Back"}}};
+inline constexpr std::array<TunedWornSlot, 7> TUNED_WORN_SLOTS{
+    {{2, "Head"}, {4, "Chest"}, {5, "Legs"}, {8, "Hands"}, {7, "Wrists"}, {6, "Feet"}, {11, "Back"}}};
 
 // The three fallback grips of held gear.
 struct FallbackGrips {

@@ -29,18 +29,18 @@ void report_copy(const base::Status& copied, const std::string& done_log,
 
 } // namespace
 
-void tuning_button_system(Query<const Interaction&, With<TuningOpenButton>, Changed<Interaction>> open_buttons,
-                          Query<const Interaction&, const TuneTabButton&, Changed<Interaction>> tab_buttons,
-                          Query<const Interaction&, const WornNudge&, Changed<Interaction>> worn_nudges,
-                          Query<const Interaction&, const WornReset&, Changed<Interaction>> worn_resets,
-                          Query<const Interaction&, const WornCopy&, Changed<Interaction>> worn_copies,
-                          Query<const Interaction&, const HeldNudge&, Changed<Interaction>> held_nudges,
-                          Query<const Interaction&, const HeldReset&, Changed<Interaction>> held_resets,
-                          Query<const Interaction&, const HeldCopy&, Changed<Interaction>> held_copies,
-                          Query<Mut<Text>, const CopyStatusLine&> status_lines, ResMut<HudFlags> flags,
-                          ResMut<TuneState> state, ResMut<WornGrips> worn, ResMut<HeldGrips> held,
-                          Res<WeaponGrip> weapon, Res<ShieldGrip> shield, Res<DaggerGrip> dagger,
-                          Opt<ResMut<Clipboard>> clipboard) {
+void tuning_button_system(
+    Query<const Interaction&, With<TuningOpenButton>, Changed<Interaction>> open_buttons,
+    Query<const Interaction&, const TuneTabButton&, Changed<Interaction>> tab_buttons,
+    Query<const Interaction&, const WornNudge&, Changed<Interaction>> worn_nudges,
+    Query<const Interaction&, const WornReset&, Changed<Interaction>> worn_resets,
+    Query<const Interaction&, const WornCopy&, Changed<Interaction>> worn_copies,
+    Query<const Interaction&, const HeldNudge&, Changed<Interaction>> held_nudges,
+    Query<const Interaction&, const HeldReset&, Changed<Interaction>> held_resets,
+    Query<const Interaction&, const HeldCopy&, Changed<Interaction>> held_copies,
+    Query<Mut<Text>, const CopyStatusLine&> status_lines, ResMut<HudFlags> flags, ResMut<TuneState> state,
+    ResMut<WornGrips> worn, ResMut<HeldGrips> held, Res<WeaponGrip> weapon, Res<ShieldGrip> shield,
+    Res<DaggerGrip> dagger, Opt<ResMut<Clipboard>> clipboard) {
     const FallbackGrips fallbacks{weapon->grip, shield->grip, dagger->grip};
     Clipboard* board = clipboard ? &**clipboard : nullptr;
     const auto pressed = [](const Interaction& interaction) { return interaction == Interaction::Pressed; };
@@ -115,8 +115,8 @@ void tuning_button_system(Query<const Interaction&, With<TuningOpenButton>, Chan
     });
 }
 
-void held_labels_system(Res<HeldGrips> held, Res<WeaponGrip> weapon, Res<ShieldGrip> shield, Res<DaggerGrip> dagger,
-                        Query<Mut<Text>, const HeldValueLabel&> values,
+void held_labels_system(Res<HeldGrips> held, Res<WeaponGrip> weapon, Res<ShieldGrip> shield,
+                        Res<DaggerGrip> dagger, Query<Mut<Text>, const HeldValueLabel&> values,
                         Query<Mut<Text>, const HeldReadout&, Without<HeldValueLabel>> readouts) {
     if (!held.is_changed() && !weapon.is_changed() && !shield.is_changed() && !dagger.is_changed()) {
         return;
@@ -127,7 +127,8 @@ void held_labels_system(Res<HeldGrips> held, Res<WeaponGrip> weapon, Res<ShieldG
         set_text_if_neq(text, grip_value_text(grip_value(grip, label.field)));
     });
     readouts.each([&](Mut<Text> text, const HeldReadout& readout) {
-        set_text_if_neq(text, grip_summary_text(held_grip_in_effect(*held, readout.item, readout.hand, fallbacks)));
+        set_text_if_neq(text,
+                        grip_summary_text(held_grip_in_effect(*held, readout.item, readout.hand, fallbacks)));
     });
 }
 

@@ -2,8 +2,8 @@
 
 #include "rules/item_def.hpp"
 #include "ui/hud/grips/grip_texts.hpp"
-#include "ui/hud/hud_cursor.hpp"
 #include "ui/hud/grips/grip_widgets.hpp"
+#include "ui/hud/hud_cursor.hpp"
 #include "ui/hud/setup/hud_palette.hpp"
 #include "ui/hud/tuning/tune_tabs.hpp"
 
@@ -43,7 +43,8 @@ std::string table_name(const proto::EquipmentMap& equipment, std::string_view sl
 }
 
 void spawn_tab_row(EntityCommands& body, const std::vector<TuneEntry>& list, const TuneTab& selected) {
-    EntityCommands row = body.spawn_child(Node{.wrap = ui::FlexWrap::Wrap, .row_gap = px(5), .column_gap = px(5)});
+    EntityCommands row =
+        body.spawn_child(Node{.wrap = ui::FlexWrap::Wrap, .row_gap = px(5), .column_gap = px(5)});
     for (const TuneEntry& entry : list) {
         spawn_text_button(row, entry.label, 12, Edges::axes(px(10), px(4)),
                           entry.tab == selected ? SELECTED_TAB : hud_palette::button)
@@ -55,7 +56,8 @@ void spawn_header(EntityCommands& body, std::string_view label, std::string_view
     body.spawn_child(Node{}, Text{fmt::format("{}: {}", label, display_name), 13, SELECTED_TAB});
 }
 
-void spawn_held_page(EntityCommands& body, const TuneEntry& entry, const std::string& item, const Grip& grip) {
+void spawn_held_page(EntityCommands& body, const TuneEntry& entry, const std::string& item,
+                     const Grip& grip) {
     const HeldHand hand = entry.tab.hand();
     spawn_header(body, entry.label, entry.item);
     for (const GripField field : ALL_GRIP_FIELDS) {
@@ -122,10 +124,11 @@ void spawn_content(EntityCommands& body, const std::vector<TuneEntry>& list, con
 
 } // namespace
 
-void tuning_window_system(Res<HudFlags> flags, Res<PlayerData> player, Res<HeldGrips> held, Res<WornGrips> worn,
-                          Res<WeaponGrip> weapon, Res<ShieldGrip> shield, Res<DaggerGrip> dagger,
-                          Res<WindowPositions> positions, Res<Window> screen, ResMut<TuneState> state,
-                          Query<Entity, const GameWindow&> windows, Commands commands) {
+void tuning_window_system(Res<HudFlags> flags, Res<PlayerData> player, Res<HeldGrips> held,
+                          Res<WornGrips> worn, Res<WeaponGrip> weapon, Res<ShieldGrip> shield,
+                          Res<DaggerGrip> dagger, Res<WindowPositions> positions, Res<Window> screen,
+                          ResMut<TuneState> state, Query<Entity, const GameWindow&> windows,
+                          Commands commands) {
     const std::optional<WindowNodes> window = find_tune_window(windows);
     std::optional<Entity> target;
     if (window && !flags->tune_open) {
@@ -137,7 +140,8 @@ void tuning_window_system(Res<HudFlags> flags, Res<PlayerData> player, Res<HeldG
     } else if (flags->tune_open) {
         const WindowLayout layout = window_layout(WindowKind::Tune);
         const WindowPlace place = opening_place(WindowKind::Tune, *positions, logical_window_size(*screen));
-        spawn_game_window(commands, WindowKind::Tune, std::string(layout.title), layout.width, place.left, place.top);
+        spawn_game_window(commands, WindowKind::Tune, std::string(layout.title), layout.width, place.left,
+                          place.top);
         state->built.reset();
     }
 
@@ -155,7 +159,8 @@ void tuning_window_system(Res<HudFlags> flags, Res<PlayerData> player, Res<HeldG
     }
     EntityCommands body = commands.entity(*target);
     body.despawn_descendants();
-    spawn_content(body, list, tab, GripSources{*player, *held, *worn, {weapon->grip, shield->grip, dagger->grip}});
+    spawn_content(body, list, tab,
+                  GripSources{*player, *held, *worn, {weapon->grip, shield->grip, dagger->grip}});
     state->built = std::pair{tab, std::move(list)};
 }
 

@@ -18,9 +18,10 @@ namespace velmora::client {
 // (the content follows in the next frame); makes the tab list from `PlayerData`'s equipment and keeps
 // the selected tab valid (also while the window is closed); and, with a window to build into,
 // rebuilds the content when the selected tab or the list differ from what it was built for.
-void tuning_window_system(Res<HudFlags> flags, Res<PlayerData> player, Res<HeldGrips> held, Res<WornGrips> worn,
-                          Res<WeaponGrip> weapon, Res<ShieldGrip> shield, Res<DaggerGrip> dagger,
-                          Res<WindowPositions> positions, Res<Window> screen, ResMut<TuneState> state,
-                          Query<Entity, const GameWindow&> windows, Commands commands);
+void tuning_window_system(Res<HudFlags> flags, Res<PlayerData> player, Res<HeldGrips> held,
+                          Res<WornGrips> worn, Res<WeaponGrip> weapon, Res<ShieldGrip> shield,
+                          Res<DaggerGrip> dagger, Res<WindowPositions> positions, Res<Window> screen,
+                          ResMut<TuneState> state, Query<Entity, const GameWindow&> windows,
+                          Commands commands);
 
 } // namespace velmora::client
