@@ -192,7 +192,10 @@ TEST_F(AdminWindow, TheSelectedTabSurvivesClosingButNotLeavingPlay) {
     open();
     press(tab_button(AdminTab::Dagger));
     settle();
-    h.res<HudFlags>().admin_open = false; // the window's close button, or Escape
+    // The close button: the window goes with it.
+    h.set_interaction(
+        find<WindowCloseButton>([](const WindowCloseButton& b) { return b.kind == WindowKind::Admin; }),
+        Interaction::Pressed);
     settle();
     ASSERT_FALSE(window());
     open();

@@ -4,7 +4,9 @@
 #include "hud_harness.hpp"
 #include "record_builders.hpp"
 
+#include "ui/hud/admin/admin_state.hpp"
 #include "ui/hud/hud_state.hpp"
+#include "ui/hud/tuning/tune_state.hpp"
 
 #include "ui/hud/windows/game_window.hpp"
 #include "ui/hud/windows/window_place.hpp"
@@ -133,19 +135,31 @@ TEST_F(Windows, TheVendorAndCorpseWindowsTakeTheirNamesFromTheSnapshot) {
 }
 
 TEST_F(Windows, AdminAndTuneWindowsAreLeftToTheirOwnSystems) {
+    // Both open, their bodies holding what their own systems last built, so those leave them too.
+    h.res<Session>().is_admin = true;
+    h.res<HudFlags>().admin_open = h.res<HudFlags>().tune_open = true;
+    h.res<AdminState>().shown_tab = h.res<AdminState>().tab;
+    h.res<TuneState>().built = std::pair{TuneTab{}, std::vector<TuneEntry>{}};
+    struct Spawned {
+        WindowKind kind;
+        Entity root;
+        Entity kept;
+    };
+    std::vector<Spawned> windows;
     for (WindowKind kind : {WindowKind::Admin, WindowKind::Tune}) {
-        SCOPED_TRACE(static_cast<int>(kind));
         const Entity body = h.world().spawn(Node{});
         const Entity root = h.world().spawn(Node{}, GameWindow{kind, body});
         h.world().set_parent(body, root);
-        const Entity kept = content(kind);
-        h.res<PlayerData>().changed = true;
-        h.frame();
-        EXPECT_TRUE(h.world().is_alive(root)) << "its flag is false, yet the manager leaves it";
-        EXPECT_FALSE(gone(kept)) << "and never rebuilds its body";
-        EXPECT_TRUE(h.res<PlayerData>().changed) << "no body was built";
-        h.world().despawn_recursive(root);
+        windows.push_back({kind, root, content(kind)});
     }
+    h.res<PlayerData>().changed = true;
+    h.frame();
+    for (const Spawned& w : windows) {
+        SCOPED_TRACE(static_cast<int>(w.kind));
+        EXPECT_TRUE(h.world().is_alive(w.root)) << "the manager leaves it";
+        EXPECT_FALSE(gone(w.kept)) << "and never rebuilds its body";
+    }
+    EXPECT_TRUE(h.res<PlayerData>().changed) << "no body was built";
 }
 
 TEST_F(Windows, WalkingAwayFromTheVendorClosesItsWindow) {
@@ -263,6 +277,7 @@ TEST_F(Windows, EveryCloseButtonClearsItsOwnFlag) {
     for (WindowKind kind : ALL_WINDOW_KINDS) {
         SCOPED_TRACE(static_cast<int>(kind));
         open_everything_in_reach();
+        h.res<Session>().is_admin = true; // the Admin window's flag holds for admins only
         h.res<HudFlags>().admin_open = h.res<HudFlags>().tune_open = true;
         const Entity button = h.world().spawn(Node{}, Interaction::None, WindowCloseButton{kind});
         h.set_interaction(button, Interaction::Pressed);
