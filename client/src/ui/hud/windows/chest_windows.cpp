@@ -43,11 +43,11 @@ constexpr Rgba LABEL_TEXT{0.95f, 0.95f, 0.95f, 0.8f};
 constexpr Rgba PURSE_TEXT{0.95f, 0.95f, 0.95f, 0.6f};
 constexpr Rgba HINT_TEXT{0.95f, 0.95f, 0.95f, 0.5f};
 
-struct CoinButtonSpec {
+struct CoinButtonFace {
     const char* text;
     std::int64_t amount;
 };
-constexpr std::array<CoinButtonSpec, 5> COIN_BUTTONS{{
+constexpr std::array<CoinButtonFace, 5> COIN_BUTTONS{{
     {"1c", 1},
     {"10c", 10},
     {"1s", 100},
@@ -76,8 +76,8 @@ void spawn_coin_button_row(EntityCommands& content, bool put, ChestKind chest) {
     EntityCommands row = content.spawn_child(
         Node{.align_items = Align::Center, .margin = Edges{.top = px(4)}, .column_gap = px(4)});
     row.spawn_child(Node{.width = px(32)}, Text{put ? "Put:" : "Take:", 12, LABEL_TEXT});
-    for (const CoinButtonSpec& spec : COIN_BUTTONS) {
-        spawn_coin_button(row, put, spec.text, spec.amount, chest);
+    for (const CoinButtonFace& face : COIN_BUTTONS) {
+        spawn_coin_button(row, put, face.text, face.amount, chest);
     }
 }
 
