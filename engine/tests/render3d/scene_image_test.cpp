@@ -157,6 +157,106 @@ TEST_F(SceneImage, NotShadowReceiverStaysLitUnderACaster) {
     EXPECT_NEAR(luminance(pixel_of(caster_off, cam, {0, 0, 0})), open, 8.0f);
 }
 
+// The largest difference of any channel of any pixel.
+int largest_difference(const render::Pixels& a, const render::Pixels& b) {
+    EXPECT_EQ(a.rgba.size(), b.rgba.size());
+    int largest = 0;
+    for (std::size_t i = 0; i < std::min(a.rgba.size(), b.rgba.size()); ++i) {
+        largest = std::max(largest, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    }
+    return largest;
+}
+
+TEST_F(SceneImage, LeavingOutDrawsOutsideTheViewKeepsThePicture) {
+    const Entity cam = camera({0, 6, 10}, {0, 0, 0});
+    sun({1, -1, 0.2f}, 12000.0f, true); // light travels towards +X
+    world.insert_resource(AmbientLight{glm::vec3(1.0f), 320.0f});
+    object(Mesh::plane(60), rough(), {0, 0, 0});
+    // Boxes of unequal sizes on a grid wider and deeper than the view, some half in it.
+    for (int x = -12; x <= 12; x += 3) {
+        for (int z = -24; z <= 9; z += 3) {
+            const float size = 0.6f + 0.1f * static_cast<float>((x + z + 40) % 5);
+            object(Mesh::cuboid({size, size * 1.5f, size}), rough(), {x, size * 0.75f, z});
+        }
+    }
+    // Boxes far behind the camera, beyond the reach of its shadows too.
+    for (int x = -12; x <= 12; x += 6) {
+        object(Mesh::cuboid({1, 1, 1}), rough(), {x, 0.5f, 60});
+    }
+    // A column left of the view whose shadow falls into it.
+    const Entity column = object(Mesh::cuboid({1, 10, 1}), rough(), {-14, 5, 0});
+
+    propagate_transforms(world);
+    propagate_visibility(world);
+    auto culled = renderer->render_target_cameras(world);
+    ASSERT_TRUE(culled.ok()) << culled.error();
+    auto with_culling = render::read_pixels(*ctx, *textures->get(*world.get<Camera3d>(cam)->target));
+    renderer->set_culling(false);
+    auto all = renderer->render_target_cameras(world);
+    ASSERT_TRUE(all.ok()) << all.error();
+    auto without_culling = render::read_pixels(*ctx, *textures->get(*world.get<Camera3d>(cam)->target));
+    ASSERT_TRUE(with_culling.ok() && without_culling.ok());
+
+    EXPECT_EQ(largest_difference(with_culling.value(), without_culling.value()), 0);
+    EXPECT_GT(culled.value().culled, 0u);
+    EXPECT_EQ(all.value().culled, 0u);
+    EXPECT_LT(culled.value().opaque_draws, all.value().opaque_draws);
+    EXPECT_LT(culled.value().triangles, all.value().triangles);
+    // Casters outside the view still cast: the shadow pass keeps more draws than the view shows.
+    EXPECT_GT(culled.value().shadow_draws, culled.value().opaque_draws);
+    // The column out of view does change the picture: through its shadow.
+    world.insert(column, Visibility::Hidden);
+    renderer->set_culling(true);
+    EXPECT_GT(largest_difference(render(cam), with_culling.value()), 40);
+}
+
+// Renders `frames` times and gives the last frame's statistics.
+render::SceneStats render_frames(render::SceneRenderer& renderer, World& world, int frames) {
+    render::SceneStats last;
+    for (int i = 0; i < frames; ++i) {
+        propagate_transforms(world);
+        propagate_visibility(world);
+        auto stats = renderer.render_target_cameras(world);
+        EXPECT_TRUE(stats.ok()) << stats.error();
+        last = stats.ok() ? stats.value() : render::SceneStats{};
+    }
+    return last;
+}
+
+TEST_F(SceneImage, KeptShadowMapFollowsAMovedCaster) {
+    const Entity cam = camera({0, 8, 8}, {0, 0, 0});
+    sun({0.05f, -1, 0.02f}, 12000.0f, true);
+    object(Mesh::plane(20), rough(), {0, 0, 0});
+    const Entity caster = object(Mesh::cuboid({1.5f, 0.5f, 1.5f}), StandardMaterial{}, {-2, 1.5f, 0});
+    object(Mesh::cuboid({0.5f, 0.5f, 0.5f}), StandardMaterial{}, {3, 1.0f, -2});
+
+    // Once everything stood still for a while, the kept map serves: nothing is drawn into it.
+    const render::SceneStats settled = render_frames(*renderer, world, 12);
+    EXPECT_EQ(settled.shadow_draws, 0u);
+    const render::Pixels before = render(cam);
+    EXPECT_LT(luminance(pixel_of(before, cam, {-2, 0, 0})) + 60.0f,
+              luminance(pixel_of(before, cam, {2, 0, 0})));
+
+    // The caster moves: while it moves it is drawn over the kept map every frame...
+    world.get_mut<Transform>(caster)->translation = {2, 1.5f, 0};
+    const render::SceneStats moving = render_frames(*renderer, world, 2);
+    EXPECT_EQ(moving.shadow_draws, 1u);
+    const render::Pixels moved = render(cam);
+    // ...and once it stands still again it is in the kept map, drawn once more.
+    render_frames(*renderer, world, 12);
+    const render::Pixels kept = render(cam);
+
+    // A renderer that never saw the caster elsewhere draws the same picture.
+    auto fresh = render::SceneRenderer::create(*ctx, *textures);
+    ASSERT_TRUE(fresh.ok()) << fresh.error();
+    render_frames(*fresh.value(), world, 1);
+    auto reference = render::read_pixels(*ctx, *textures->get(*world.get<Camera3d>(cam)->target));
+    ASSERT_TRUE(reference.ok());
+    EXPECT_EQ(largest_difference(moved, reference.value()), 0);
+    EXPECT_EQ(largest_difference(kept, reference.value()), 0);
+    EXPECT_LT(luminance(pixel_of(kept, cam, {2, 0, 0})) + 60.0f, luminance(pixel_of(kept, cam, {-2, 0, 0})));
+}
+
 TEST_F(SceneImage, BlendedQuadMixesWithWhatIsBehindIt) {
     const glm::vec4 clear(0.2f, 0.6f, 0.2f, 1.0f);
     const Entity cam = camera({0, 0, 5}, {0, 0, 0}, 0, clear);
@@ -288,6 +388,51 @@ Image checkerboard(std::uint32_t side, bool mipmaps) {
         }
     }
     return img;
+}
+
+Image one_texel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    Image img;
+    img.width = 1;
+    img.height = 1;
+    img.settings.srgb = false;
+    img.rgba8 = {r, g, b, 255};
+    return img;
+}
+
+// A custom material's set is written again when one of its textures changes (and only then).
+TEST_F(SceneImage, CustomMaterialShowsItsNewTextureAfterItChanged) {
+    test::TempDir dir;
+    dir.write("shaders/texel.frag", R"(#version 450
+layout(location = 0) in vec3 in_world;
+layout(location = 1) in vec3 in_normal;
+layout(location = 2) in vec2 in_uv;
+layout(location = 3) in vec4 in_color;
+layout(set = 1, binding = 0) uniform Material { vec4 tint; } material;
+layout(set = 1, binding = 1) uniform sampler2D texel;
+layout(location = 0) out vec4 out_color;
+void main() { out_color = texture(texel, vec2(0.5)) * material.tint; }
+)");
+    AssetServer server(dir.path());
+    Assets<Image> images;
+    CustomMaterial custom;
+    custom.fragment = server.load_shader("shaders/texel.frag");
+    custom.set_uniforms(glm::vec4(1.0f));
+    custom.textures = {images.add(one_texel(255, 0, 0))};
+    ASSERT_TRUE(server.wait_all(10s));
+    Assets<CustomMaterial> customs;
+    const Handle<CustomMaterial> material = customs.add(custom);
+    const Entity cam = camera({0, 0, 5}, {0, 0, 0});
+    world.spawn(Mesh3d{meshes.add(Mesh::cuboid({2, 2, 2}))}, CustomMaterial3d{material}, Transform{});
+    EXPECT_TRUE(near_rgba(render(cam).at(kSize / 2, kSize / 2), {255, 0, 0, 255}, 3));
+    customs.get_mut(material)->textures[0] = images.add(one_texel(0, 0, 255));
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_TRUE(near_rgba(render(cam).at(kSize / 2, kSize / 2), {0, 0, 255, 255}, 3));
+    }
+    customs.get_mut(material)->set_uniforms(glm::vec4(0.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(near_rgba(render(cam).at(kSize / 2, kSize / 2), {0, 0, 255, 255}, 3));
+    customs.get_mut(material)->textures[0] = images.add(one_texel(0, 255, 0));
+    EXPECT_TRUE(near_rgba(render(cam).at(kSize / 2, kSize / 2), {0, 255, 0, 255}, 3));
 }
 
 // A fine checkerboard seen from far away: with mipmaps it averages to grey, without it aliases

@@ -53,6 +53,7 @@ Result<GpuMesh> upload_mesh(GpuContext& ctx, const Mesh& mesh) {
     }
     out.vertices = std::move(vb.value());
     out.count = static_cast<std::uint32_t>(mesh.index_count());
+    out.bounds = bounds_of(mesh.positions);
     const auto upload_indices = [&](const auto& list, VkIndexType type) -> Status {
         auto ib =
             host_buffer(ctx, list.data(), list.size() * sizeof(list[0]), VK_BUFFER_USAGE_INDEX_BUFFER_BIT);

@@ -1,6 +1,8 @@
 #pragma once
 // GPU copies of 3D assets: depth images, meshes and textures with their samplers.
 
+#include "bounds.hpp"
+
 #include <velmora/asset/image.hpp>
 #include <velmora/render/gpu_resources.hpp>
 #include <velmora/render/scene3d/mesh.hpp>
@@ -28,6 +30,7 @@ struct GpuMesh {
     GpuBuffer indices; // empty when drawn without indices
     VkIndexType index_type = VK_INDEX_TYPE_UINT16;
     std::uint32_t count = 0;
+    Aabb bounds; // of the positions, in the mesh's own space
 };
 
 // Uploads a checked mesh (see Mesh::problem).

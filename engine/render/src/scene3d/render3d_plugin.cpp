@@ -1,3 +1,4 @@
+#include <velmora/app/diagnostics.hpp>
 #include <velmora/asset/assets.hpp>
 #include <velmora/render/render_plugin.hpp>
 #include <velmora/render/scene3d/camera.hpp>
@@ -30,6 +31,18 @@ Entity window_camera(World& world) {
         }
     }
     return best;
+}
+
+// What the window's view submitted, for the profiler and the frame-rate benchmarks.
+void record_view_counts(World& world, const render::SceneStats& stats) {
+    auto* store = world.resource_mut<DiagnosticsStore>();
+    if (store == nullptr) {
+        return;
+    }
+    store->add_sample("render3d/triangles", static_cast<double>(stats.triangles));
+    store->add_sample("render3d/draw_calls", stats.draw_calls);
+    store->add_sample("render3d/shadow_triangles", static_cast<double>(stats.shadow_triangles));
+    store->add_sample("render3d/shadow_draw_calls", stats.shadow_draw_calls);
 }
 
 void init_scene_renderer(World& world) {
@@ -66,6 +79,7 @@ void init_scene_renderer(World& world) {
             log::logger("engine::render")->error("3D view failed: {}", stats.error());
             return false;
         }
+        record_view_counts(w, *stats);
         return true;
     };
     passes.owner = std::move(scene);

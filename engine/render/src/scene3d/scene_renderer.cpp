@@ -1,5 +1,6 @@
 #include <velmora/render/scene3d/scene_renderer.hpp>
 
+#include "bounds.hpp"
 #include "custom_uniforms.hpp"
 #include "draw_runs.hpp"
 #include "frame_data.hpp"
@@ -46,6 +47,7 @@ const std::uint32_t kStandardFrag[] =
 
 constexpr std::uint32_t kMaxTextureSets = 2048;
 constexpr std::uint32_t kMaxViewSets = 256;
+constexpr std::uint64_t kShadowCacheFrames = 600; // frames a camera's kept shadow map outlives its last use
 
 using namespace scene3d;
 
@@ -60,13 +62,13 @@ VkCullModeFlags vk_cull(CullMode m) {
     }
 }
 
-// Starts rendering into the whole shadow map, cleared to the far plane.
-void begin_shadow_pass(VkCommandBuffer cmd, GpuImage& shadow_map) {
+// Starts rendering into the whole shadow map, cleared to the far plane or on top of what it holds.
+void begin_shadow_pass(VkCommandBuffer cmd, GpuImage& shadow_map, bool clear = true) {
     shadow_map.transition(cmd, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL);
     auto depth = vk_info<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     depth.imageView = shadow_map.view();
     depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL;
-    depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    depth.loadOp = clear ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
     depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
     depth.clearValue.depthStencil = {1.0f, 0};
     auto info = vk_info<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
@@ -76,10 +78,23 @@ void begin_shadow_pass(VkCommandBuffer cmd, GpuImage& shadow_map) {
     vkCmdBeginRendering(cmd, &info);
 }
 
-// Ends the shadow pass and leaves the map ready for the views to sample.
-void end_shadow_pass(VkCommandBuffer cmd, GpuImage& shadow_map) {
+// Ends the shadow pass and leaves the map ready for the views to sample (or as `layout` says).
+void end_shadow_pass(VkCommandBuffer cmd, GpuImage& shadow_map,
+                     VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL) {
     vkCmdEndRendering(cmd);
-    shadow_map.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    shadow_map.transition(cmd, layout);
+}
+
+// Copies the whole of one depth image of the shadow map's size into another.
+void copy_depth(VkCommandBuffer cmd, GpuImage& from, GpuImage& to) {
+    from.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    to.transition(cmd, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    VkImageCopy region{};
+    region.srcSubresource = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 0, 1};
+    region.dstSubresource = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 0, 1};
+    region.extent = {from.extent().width, from.extent().height, 1};
+    vkCmdCopyImage(cmd, from.image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, to.image(),
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
 }
 
 // The GPU objects one extracted draw binds in the main pass.
@@ -167,15 +182,19 @@ struct SceneRenderer::Impl {
         std::optional<GpuImage> gpu;
         UniqueSampler sampler;
         VkDescriptorSet set = VK_NULL_HANDLE;
+        std::uint64_t generation = 0; // unique per upload, so that sets know what they point at
     };
     std::unordered_map<const Image*, TextureEntry> texture_cache;
+    std::uint64_t texture_generations = 0;
     GpuImage white;
     UniqueSampler white_sampler;
     VkDescriptorSet white_set = VK_NULL_HANDLE;
-    // Per-slot uniform buffers of custom materials, rewritten whenever the material is drawn.
+    // Per-slot uniform buffers of custom materials, refilled whenever the material is drawn; a
+    // set's textures are rewritten only when the uploads they point at changed (0: white).
     struct CustomEntry {
         std::array<GpuBuffer, kSlots> uniforms{};
         std::array<VkDescriptorSet, kSlots> sets{};
+        std::array<std::array<std::uint64_t, max_custom_textures>, kSlots> written{};
     };
     std::unordered_map<const CustomMaterial*, CustomEntry> custom_cache;
     struct CustomPipeline {
@@ -189,8 +208,38 @@ struct SceneRenderer::Impl {
 
     // The view being recorded; kept between views so that their memory is reused.
     ExtractedView extracted;
-    std::vector<std::uint32_t> sequence; // extracted draws whose GPU objects exist, in submission order
-    std::vector<GpuDraw> gpu_draws;      // the GPU objects of `sequence`, position by position
+    // Extracted draws whose GPU objects exist, in submission order: first those the camera may
+    // see (the main pass), then the shadow casters that may reach the shadow map. A draw's
+    // position is its instance index.
+    std::vector<std::uint32_t> sequence;
+    std::vector<GpuDraw> gpu_draws; // the GPU objects of `sequence`, position by position
+    std::uint32_t main_count = 0;   // how many of `sequence` the main pass draws
+    std::uint32_t still_count = 0;  // how many casters after those are still ones, kept in the cache
+    std::vector<std::uint32_t> shadow_sequence;
+    std::vector<GpuDraw> shadow_gpu_draws;
+    bool culling = true;
+
+    // The still casters' shadow map of one camera, kept between frames; the shadow map the
+    // views sample is a copy of it with the moving casters drawn over it.
+    struct ShadowCache {
+        std::optional<GpuImage> still_map;
+        ShadowVolume volume; // what `still_map` was drawn for
+        glm::mat4 light_view_proj{1.0f};
+        std::uint64_t fingerprint = 0;
+        std::uint64_t generation = 0; // of the drawing in `still_map`; 0: none yet
+        std::uint64_t last_frame = 0;
+        CasterHistory history;
+    };
+    std::unordered_map<std::uint64_t, ShadowCache> shadow_caches; // by camera entity
+    std::uint64_t shadow_generations = 0;
+    std::uint64_t shadow_map_holds = 0; // the still drawing `shadow_map` is a plain copy of; 0: other
+    // This view's plan: the cache, and whether its still casters are drawn again.
+    ShadowCache* shadow_cache = nullptr;
+    bool redraw_still = false;
+    std::vector<CasterPose> caster_poses;
+    std::vector<std::uint32_t> still_casters, moving_casters;
+    std::vector<std::uint32_t> reordered;
+    std::vector<GpuDraw> reordered_gpu;
     std::vector<DrawRun> main_runs;
     std::vector<DrawRun> shadow_runs;
 
@@ -209,16 +258,23 @@ struct SceneRenderer::Impl {
                                const std::function<Mesh()>& make);
     VkDescriptorSet texture_set(const Handle<Image>& handle, bool& ready);
     bool custom_draw(const CustomMaterial& material, std::uint32_t slot, VkFormat format, GpuDraw& draw);
+    void write_custom_set(VkDescriptorSet set, const GpuBuffer& uniforms,
+                          const std::array<const TextureEntry*, max_custom_textures>& tex);
     const GpuMesh* gpu_mesh(const MeshSource& source);
     bool gpu_material(const DrawItem& d, std::uint32_t slot, VkFormat format,
                       const StandardPipelines& standard, GpuDraw& out);
     void prepare_draws(std::uint32_t slot, VkFormat format, const StandardPipelines& standard,
                        SceneStats& stats);
     void write_view_buffers(ViewBuffers& vb) const;
+    void reuse_shadow_volume(Entity camera);
+    void split_still_casters();
+    void draw_casters(VkCommandBuffer cmd, std::span<const DrawRun> runs, std::uint32_t first,
+                      SceneStats& stats);
+    bool record_still_casters(VkCommandBuffer cmd, VkDescriptorSet view_set, SceneStats& stats);
     void record_shadow_pass(VkCommandBuffer cmd, VkDescriptorSet view_set, SceneStats& stats);
     void record_main_pass(VkCommandBuffer cmd, const ColorTarget& target, GpuImage& depth,
                           VkDescriptorSet view_set, const glm::vec4& clear, SceneStats& stats);
-    Result<SceneStats> record_view(VkCommandBuffer cmd, std::uint32_t slot, std::uint32_t view,
+    Result<SceneStats> record_view(VkCommandBuffer cmd, std::uint32_t slot, std::uint32_t view, Entity camera,
                                    const ColorTarget& target, const glm::vec4& clear);
     ViewBuffers* buffers_for(std::uint32_t slot, std::uint32_t view, std::size_t draws);
     GpuImage* depth_for(VkExtent2D extent);
@@ -300,7 +356,8 @@ Status SceneRenderer::Impl::init() {
     }
     shadow_sampler = std::move(sampler.value());
 
-    auto shadow = create_depth_image(ctx, {kShadowSize, kShadowSize}, VK_IMAGE_USAGE_SAMPLED_BIT);
+    auto shadow = create_depth_image(ctx, {kShadowSize, kShadowSize},
+                                     VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
     if (!shadow) {
         return Error{shadow.error()};
     }
@@ -401,6 +458,7 @@ VkDescriptorSet SceneRenderer::Impl::texture_set(const Handle<Image>& handle, bo
         }
         entry = TextureEntry{};
         entry.alive = image;
+        entry.generation = ++texture_generations;
         auto gpu = upload_texture(ctx, *image);
         auto sampler = create_sampler(ctx, image->settings.sampler);
         auto set = allocate_set(standard_layout.get());
@@ -466,7 +524,8 @@ bool SceneRenderer::Impl::custom_draw(const CustomMaterial& material, std::uint3
         pipeline = std::move(p.value());
     }
     CustomEntry& entry = custom_cache[&material];
-    if (entry.sets[slot] == VK_NULL_HANDLE) {
+    const bool fresh_set = entry.sets[slot] == VK_NULL_HANDLE;
+    if (fresh_set) {
         auto buffer = create_buffer(ctx, max_custom_uniform_bytes, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
                                     MemoryUse::HostVisible);
         auto set = allocate_set(custom_layout.get());
@@ -481,11 +540,28 @@ bool SceneRenderer::Impl::custom_draw(const CustomMaterial& material, std::uint3
     if (!pack_custom_uniforms(material.uniforms, block)) {
         return false;
     }
-    VkDescriptorBufferInfo ubo{entry.uniforms[slot].buffer.get(), 0, max_custom_uniform_bytes};
+    draw.pipeline = pipeline.get();
+    draw.layout = custom_pipeline_layout.get();
+    draw.material_set = entry.sets[slot];
+    draw.cull = vk_cull(material.cull);
+    std::array<std::uint64_t, max_custom_textures> generations{};
+    for (std::uint32_t i = 0; i < max_custom_textures; ++i) {
+        generations[i] = tex[i] != nullptr && tex[i]->gpu ? tex[i]->generation : 0;
+    }
+    if (fresh_set || generations != entry.written[slot]) {
+        write_custom_set(entry.sets[slot], entry.uniforms[slot], tex);
+        entry.written[slot] = generations;
+    }
+    return true;
+}
+
+void SceneRenderer::Impl::write_custom_set(VkDescriptorSet set, const GpuBuffer& uniforms,
+                                           const std::array<const TextureEntry*, max_custom_textures>& tex) {
+    VkDescriptorBufferInfo ubo{uniforms.buffer.get(), 0, max_custom_uniform_bytes};
     std::array<VkDescriptorImageInfo, max_custom_textures> images{};
     std::array<VkWriteDescriptorSet, 1 + max_custom_textures> writes{};
     writes[0] = vk_info<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-    writes[0].dstSet = entry.sets[slot];
+    writes[0].dstSet = set;
     writes[0].descriptorCount = 1;
     writes[0].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
     writes[0].pBufferInfo = &ubo;
@@ -496,7 +572,7 @@ bool SceneRenderer::Impl::custom_draw(const CustomMaterial& material, std::uint3
                                            : VkDescriptorImageInfo{white_sampler.get(), white.view(),
                                                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
         writes[1 + i] = vk_info<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-        writes[1 + i].dstSet = entry.sets[slot];
+        writes[1 + i].dstSet = set;
         writes[1 + i].dstBinding = 1 + i;
         writes[1 + i].descriptorCount = 1;
         writes[1 + i].descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
@@ -504,11 +580,6 @@ bool SceneRenderer::Impl::custom_draw(const CustomMaterial& material, std::uint3
     }
     vkUpdateDescriptorSets(ctx.device(), static_cast<std::uint32_t>(writes.size()), writes.data(), 0,
                            nullptr);
-    draw.pipeline = pipeline.get();
-    draw.layout = custom_pipeline_layout.get();
-    draw.material_set = entry.sets[slot];
-    draw.cull = vk_cull(material.cull);
-    return true;
 }
 
 SceneRenderer::Impl::ViewBuffers* SceneRenderer::Impl::buffers_for(std::uint32_t slot, std::uint32_t view,
@@ -583,6 +654,9 @@ void SceneRenderer::Impl::sweep() {
     for (const auto& [k, e] : custom_pipelines) {
         any = any || e.alive.expired();
     }
+    // A camera that has not been drawn for a while gives its kept shadow map back.
+    const auto unused = [&](const auto& kv) { return kv.second.last_frame + kShadowCacheFrames < frames; };
+    any = any || std::any_of(shadow_caches.begin(), shadow_caches.end(), unused);
     if (!any) {
         return;
     }
@@ -599,6 +673,7 @@ void SceneRenderer::Impl::sweep() {
         return true;
     });
     std::erase_if(custom_pipelines, [](const auto& kv) { return kv.second.alive.expired(); });
+    std::erase_if(shadow_caches, unused);
 }
 
 SceneRenderer::SceneRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -643,30 +718,58 @@ void SceneRenderer::Impl::prepare_draws(std::uint32_t slot, VkFormat format,
                                         const StandardPipelines& standard, SceneStats& stats) {
     sequence.clear();
     gpu_draws.clear();
+    shadow_sequence.clear();
+    shadow_gpu_draws.clear();
+    const Frustum view_volume = frustum_of(extracted.view.view_proj);
+    const Frustum shadow_volume = frustum_of(extracted.view.light_view_proj);
     // Neighbours in submission order mostly share their mesh and material: look each up once
     // per change.
-    const DrawItem* previous = nullptr;
+    const DrawItem* mesh_of = nullptr;
+    const DrawItem* material_of = nullptr;
     const GpuMesh* mesh = nullptr;
     GpuDraw material;
     bool material_ready = false;
     for (const std::uint32_t index : extracted.order) {
         const DrawItem& d = extracted.draws[index];
-        if (previous == nullptr || d.mesh_key != previous->mesh_key) {
+        if (mesh_of == nullptr || d.mesh_key != mesh_of->mesh_key) {
             mesh = gpu_mesh(d.mesh);
+            mesh_of = &d;
         }
-        if (previous == nullptr || !same_material(d, *previous)) {
+        if (mesh == nullptr) {
+            ++stats.skipped;
+            continue;
+        }
+        const Aabb box = world_bounds(mesh->bounds, d.data.model);
+        const bool in_view = !culling || may_intersect(view_volume, box);
+        const bool in_shadow = extracted.sun_shadows && d.casts_shadows && !d.blend &&
+                               (!culling || may_intersect(shadow_volume, box));
+        if (!in_view && !in_shadow) {
+            ++stats.culled;
+            continue;
+        }
+        if (material_of == nullptr || !same_material(d, *material_of)) {
             material_ready = gpu_material(d, slot, format, standard, material);
+            material_of = &d;
         }
-        previous = &d;
-        if (mesh == nullptr || !material_ready) {
+        if (!material_ready) {
             ++stats.skipped;
             continue;
         }
         GpuDraw g = material;
         g.mesh = mesh;
-        sequence.push_back(index);
-        gpu_draws.push_back(g);
+        if (in_view) {
+            sequence.push_back(index);
+            gpu_draws.push_back(g);
+        }
+        if (in_shadow) {
+            shadow_sequence.push_back(index);
+            shadow_gpu_draws.push_back(g);
+        }
     }
+    // The shadow pass's records follow the main pass's in the one draw buffer.
+    main_count = static_cast<std::uint32_t>(sequence.size());
+    sequence.insert(sequence.end(), shadow_sequence.begin(), shadow_sequence.end());
+    gpu_draws.insert(gpu_draws.end(), shadow_gpu_draws.begin(), shadow_gpu_draws.end());
 }
 
 void SceneRenderer::Impl::write_view_buffers(ViewBuffers& vb) const {
@@ -677,27 +780,132 @@ void SceneRenderer::Impl::write_view_buffers(ViewBuffers& vb) const {
     }
 }
 
-void SceneRenderer::Impl::record_shadow_pass(VkCommandBuffer cmd, VkDescriptorSet view_set,
-                                             SceneStats& stats) {
-    shadow_pass_runs(extracted.draws, sequence, shadow_runs);
-    begin_shadow_pass(cmd, *shadow_map);
+// Keeps the light's view of the camera's cached still casters while it still covers the camera's
+// shadowed range, so that their map need not be drawn again.
+void SceneRenderer::Impl::reuse_shadow_volume(Entity camera) {
+    shadow_cache = &shadow_caches[camera.to_bits()];
+    shadow_cache->last_frame = frames;
+    if (shadow_cache->generation != 0 && still_serves(shadow_cache->volume, extracted.shadow_volume)) {
+        extracted.view.light_view_proj = shadow_cache->light_view_proj;
+        extracted.view.shadow_params.z = shadow_cache->volume.texel;
+        extracted.shadow_volume = shadow_cache->volume;
+        redraw_still = false;
+    } else {
+        redraw_still = true;
+    }
+}
+
+// Orders the casters after the main pass's draws as still ones, then moving ones (each group in
+// submission order, so that equal neighbours still merge), and decides whether the still ones
+// must be drawn again: when the volume moved or the set of still casters or any of them changed.
+void SceneRenderer::Impl::split_still_casters() {
+    const auto casters = static_cast<std::uint32_t>(sequence.size()) - main_count;
+    caster_poses.resize(casters);
+    for (std::uint32_t i = 0; i < casters; ++i) {
+        const DrawItem& d = extracted.draws[sequence[main_count + i]];
+        caster_poses[i] = {d.entity.to_bits(), gpu_draws[main_count + i].mesh, d.data.model};
+    }
+    ShadowCache& cache = *shadow_cache;
+    cache.history.classify(caster_poses, still_casters, moving_casters);
+    reordered.clear();
+    reordered_gpu.clear();
+    for (const auto* group : {&still_casters, &moving_casters}) {
+        for (const std::uint32_t i : *group) {
+            reordered.push_back(sequence[main_count + i]);
+            reordered_gpu.push_back(gpu_draws[main_count + i]);
+        }
+    }
+    std::copy(reordered.begin(), reordered.end(), sequence.begin() + main_count);
+    std::copy(reordered_gpu.begin(), reordered_gpu.end(), gpu_draws.begin() + main_count);
+    still_count = static_cast<std::uint32_t>(still_casters.size());
+    if (cache.history.still_fingerprint() != cache.fingerprint) {
+        redraw_still = true;
+    }
+    if (redraw_still) {
+        cache.volume = extracted.shadow_volume;
+        cache.light_view_proj = extracted.view.light_view_proj;
+        cache.fingerprint = cache.history.still_fingerprint();
+        cache.generation = ++shadow_generations;
+    }
+}
+
+void SceneRenderer::Impl::draw_casters(VkCommandBuffer cmd, std::span<const DrawRun> runs,
+                                       std::uint32_t first, SceneStats& stats) {
     set_full_viewport(cmd, shadow_map->extent());
     vkCmdSetCullMode(cmd, VK_CULL_MODE_NONE);
     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, shadow_pipeline.get());
+    MeshDrawer drawer(cmd);
+    for (const DrawRun& run : runs) {
+        const GpuMesh& mesh = *gpu_draws[first + run.first].mesh;
+        drawer.draw(mesh, first + run.first, run.count);
+        stats.shadow_draws += run.count;
+        stats.shadow_triangles += mesh.count / 3 * run.count;
+        ++stats.shadow_draw_calls;
+    }
+}
+
+// Draws the still casters into the camera's cache when it is out of date; false when its image
+// cannot be made.
+bool SceneRenderer::Impl::record_still_casters(VkCommandBuffer cmd, VkDescriptorSet view_set,
+                                               SceneStats& stats) {
+    ShadowCache& cache = *shadow_cache;
+    if (!cache.still_map) {
+        auto image = create_depth_image(ctx, shadow_map->extent(), VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+        if (!image) {
+            log->error("cannot create the kept shadow map: {}", image.error());
+            return false;
+        }
+        cache.still_map = std::move(image.value());
+        redraw_still = true;
+    }
+    if (!redraw_still) {
+        return true;
+    }
+    shadow_pass_runs(extracted.draws, std::span(sequence).subspan(main_count, still_count), shadow_runs);
+    begin_shadow_pass(cmd, *cache.still_map);
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, standard_pipeline_layout.get(), 0, 1,
                             &view_set, 0, nullptr);
-    MeshDrawer drawer(cmd);
-    for (const DrawRun& run : shadow_runs) {
-        drawer.draw(*gpu_draws[run.first].mesh, run.first, run.count);
-        stats.shadow_draws += run.count;
+    draw_casters(cmd, shadow_runs, main_count, stats);
+    end_shadow_pass(cmd, *cache.still_map, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    return true;
+}
+
+void SceneRenderer::Impl::record_shadow_pass(VkCommandBuffer cmd, VkDescriptorSet view_set,
+                                             SceneStats& stats) {
+    if (!record_still_casters(cmd, view_set, stats)) {
+        // Without a cache every caster is drawn straight into the shadow map.
+        shadow_pass_runs(extracted.draws, std::span(sequence).subspan(main_count), shadow_runs);
+        begin_shadow_pass(cmd, *shadow_map);
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, standard_pipeline_layout.get(), 0, 1,
+                                &view_set, 0, nullptr);
+        draw_casters(cmd, shadow_runs, main_count, stats);
+        end_shadow_pass(cmd, *shadow_map);
+        shadow_map_holds = 0;
+        return;
     }
+    const std::uint32_t moving_first = main_count + still_count;
+    if (moving_first == sequence.size() && shadow_map_holds == shadow_cache->generation) {
+        return; // the shadow map already shows exactly the still casters
+    }
+    copy_depth(cmd, *shadow_cache->still_map, *shadow_map);
+    shadow_pass_runs(extracted.draws, std::span(sequence).subspan(moving_first), shadow_runs);
+    if (shadow_runs.empty()) {
+        shadow_map->transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        shadow_map_holds = shadow_cache->generation;
+        return;
+    }
+    begin_shadow_pass(cmd, *shadow_map, false);
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, standard_pipeline_layout.get(), 0, 1,
+                            &view_set, 0, nullptr);
+    draw_casters(cmd, shadow_runs, moving_first, stats);
     end_shadow_pass(cmd, *shadow_map);
+    shadow_map_holds = 0;
 }
 
 void SceneRenderer::Impl::record_main_pass(VkCommandBuffer cmd, const ColorTarget& target, GpuImage& depth,
                                            VkDescriptorSet view_set, const glm::vec4& clear,
                                            SceneStats& stats) {
-    main_pass_runs(extracted.draws, sequence, main_runs);
+    main_pass_runs(extracted.draws, std::span(sequence).first(main_count), main_runs);
     depth.transition(cmd, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL);
     auto color = vk_info<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     color.imageView = target.view;
@@ -747,14 +955,15 @@ void SceneRenderer::Impl::record_main_pass(VkCommandBuffer cmd, const ColorTarge
         }
         drawer.draw(*d.mesh, run.first, run.count);
         (extracted.draws[sequence[run.first]].blend ? stats.blend_draws : stats.opaque_draws) += run.count;
+        stats.triangles += d.mesh->count / 3 * run.count;
         ++stats.draw_calls;
     }
     vkCmdEndRendering(cmd);
 }
 
 Result<SceneStats> SceneRenderer::Impl::record_view(VkCommandBuffer cmd, std::uint32_t slot,
-                                                    std::uint32_t view, const ColorTarget& target,
-                                                    const glm::vec4& clear) {
+                                                    std::uint32_t view, Entity camera,
+                                                    const ColorTarget& target, const glm::vec4& clear) {
     SceneStats stats;
     stats.skipped = extracted.skipped;
     auto opaque = standard_pipeline(target.format, false);
@@ -762,7 +971,13 @@ Result<SceneStats> SceneRenderer::Impl::record_view(VkCommandBuffer cmd, std::ui
     if (!opaque || !blend) {
         return Error{opaque ? blend.error() : opaque.error()};
     }
+    if (extracted.sun_shadows) {
+        reuse_shadow_volume(camera);
+    }
     prepare_draws(slot, target.format, {opaque.value(), blend.value()}, stats);
+    if (extracted.sun_shadows) {
+        split_still_casters();
+    }
     ViewBuffers* vb = buffers_for(slot, view, sequence.size());
     GpuImage* depth = depth_for(target.extent);
     if (vb == nullptr || depth == nullptr) {
@@ -795,7 +1010,11 @@ Result<SceneStats> SceneRenderer::record(VkCommandBuffer cmd, std::uint32_t slot
     }
     const float aspect = static_cast<float>(target.extent.width) / static_cast<float>(target.extent.height);
     extract_view(world, *camera, *camera_at, aspect, im.extracted);
-    return im.record_view(cmd, slot, view, target, camera->clear_color);
+    return im.record_view(cmd, slot, view, camera_entity, target, camera->clear_color);
+}
+
+void SceneRenderer::set_culling(bool enabled) {
+    impl_->culling = enabled;
 }
 
 Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {
@@ -833,11 +1052,7 @@ Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {
         if (!s) {
             return Error{s.error()};
         }
-        total.opaque_draws += result->opaque_draws;
-        total.blend_draws += result->blend_draws;
-        total.shadow_draws += result->shadow_draws;
-        total.skipped += result->skipped;
-        total.draw_calls += result->draw_calls;
+        total += *result;
         ++view;
     }
     return total;

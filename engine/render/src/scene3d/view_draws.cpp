@@ -218,6 +218,7 @@ void extract_view(const World& world, const Camera3d& camera, const GlobalTransf
                   ExtractedView& out) {
     out.view = ViewData{};
     out.sun_shadows = false;
+    out.shadow_volume = ShadowVolume{};
     out.draws.clear();
     out.skipped = 0;
     extract_lights(world, camera, camera_at, aspect, out);

@@ -4,6 +4,7 @@
 // Each kind of drawable has its own step that appends to the list, so a new kind is one more step.
 
 #include "frame_data.hpp"
+#include "shadow_casters.hpp"
 
 #include <velmora/asset/handle.hpp>
 #include <velmora/ecs/world.hpp>
@@ -47,8 +48,9 @@ struct DrawItem {
 };
 
 struct ExtractedView {
-    ViewData view{};          // as the shaders read it
-    bool sun_shadows = false; // a sun casts shadows: the shadow pass runs
+    ViewData view{};            // as the shaders read it
+    bool sun_shadows = false;   // a sun casts shadows: the shadow pass runs
+    ShadowVolume shadow_volume; // what view.light_view_proj looks at
     std::vector<DrawItem> draws;
     // Indices into `draws` in submission order: opaque first, grouped by state so that equal
     // draws sit side by side, then blended ones back to front; ties keep the world's order.
@@ -62,6 +64,9 @@ void extract_view(const World& world, const Camera3d& camera, const GlobalTransf
                   ExtractedView& out);
 
 // The steps of extract_view, in the order it runs them.
+// The sun's orthographic view of `volume`, from its near side.
+[[nodiscard]] glm::mat4 light_matrix(const ShadowVolume& volume);
+
 void extract_lights(const World& world, const Camera3d& camera, const GlobalTransform& camera_at,
                     float aspect, ExtractedView& out);
 void extract_mesh_draws(const World& world, const glm::vec3& eye, ExtractedView& out);

@@ -11,9 +11,9 @@
 namespace velmora::render::scene3d {
 namespace {
 
-// An orthographic box around the part of the camera's view that receives shadows.
-glm::mat4 light_matrix(const glm::vec3& light_dir, const glm::mat4& camera_world, float fov_y, float aspect,
-                       float near_d, float far_d, float& texel_world) {
+// The sphere around the part of the camera's view that receives shadows.
+ShadowVolume shadow_volume(const glm::vec3& light_dir, const glm::mat4& camera_world, float fov_y,
+                           float aspect, float near_d, float far_d) {
     const float ty = std::tan(fov_y * 0.5f);
     const float tx = ty * aspect;
     glm::vec3 corners[8];
@@ -34,12 +34,7 @@ glm::mat4 light_matrix(const glm::vec3& light_dir, const glm::mat4& camera_world
         radius = std::max(radius, glm::length(c - center));
     }
     radius = std::max(radius, 0.01f);
-    const glm::vec3 dir = glm::normalize(light_dir);
-    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 view = glm::lookAtRH(center - dir * radius * 2.0f, center, up);
-    const glm::mat4 proj = glm::orthoRH_ZO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
-    texel_world = 2.0f * radius / static_cast<float>(kShadowSize);
-    return proj * view;
+    return {center, glm::normalize(light_dir), radius, 2.0f * radius / static_cast<float>(kShadowSize)};
 }
 
 // The first directional light that is placed in the world; the renderer has one sun.
@@ -60,12 +55,12 @@ void extract_sun(const World& world, const Camera3d& camera, const GlobalTransfo
         vd.sun_direction = glm::vec4(dir, 1.0f);
         out.sun_shadows = sun.shadows;
         vd.sun_color = glm::vec4(sun.color * sun.illuminance, sun.shadows ? 1.0f : 0.0f);
-        float texel = 0.0f;
         const float far_d = std::clamp(sun.shadow_max_distance, 0.2f, 10000.0f);
-        vd.light_view_proj =
-            light_matrix(dir, camera_at.matrix, camera.fov_y, aspect,
-                         std::clamp(sun.shadow_min_distance, 0.0f, far_d * 0.5f), far_d, texel);
-        vd.shadow_params = glm::vec4(sun.shadow_depth_bias, sun.shadow_normal_bias, texel, 0.0f);
+        out.shadow_volume = shadow_volume(dir, camera_at.matrix, camera.fov_y, aspect,
+                                          std::clamp(sun.shadow_min_distance, 0.0f, far_d * 0.5f), far_d);
+        vd.light_view_proj = light_matrix(out.shadow_volume);
+        vd.shadow_params =
+            glm::vec4(sun.shadow_depth_bias, sun.shadow_normal_bias, out.shadow_volume.texel, 0.0f);
         return;
     }
 }
@@ -94,6 +89,15 @@ std::uint32_t extract_point_lights(const World& world, ViewData& vd) {
 }
 
 } // namespace
+
+glm::mat4 light_matrix(const ShadowVolume& volume) {
+    const glm::vec3 dir = volume.direction;
+    const float radius = volume.radius;
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAtRH(volume.center - dir * radius * 2.0f, volume.center, up);
+    const glm::mat4 proj = glm::orthoRH_ZO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+    return proj * view;
+}
 
 void extract_lights(const World& world, const Camera3d& camera, const GlobalTransform& camera_at,
                     float aspect, ExtractedView& out) {

@@ -16,7 +16,24 @@ struct SceneStats {
     std::uint32_t blend_draws = 0;
     std::uint32_t shadow_draws = 0;
     std::uint32_t draw_calls = 0; // of the main pass, after merging equal draws into instanced ones
-    std::uint32_t skipped = 0;    // meshes or materials not ready (still loading, failed, invalid)
+    std::uint32_t shadow_draw_calls = 0;
+    std::uint64_t triangles = 0; // submitted by the main pass
+    std::uint64_t shadow_triangles = 0;
+    std::uint32_t culled = 0;  // draws outside both the camera's view and the sun's shadow volume
+    std::uint32_t skipped = 0; // meshes or materials not ready (still loading, failed, invalid)
+
+    SceneStats& operator+=(const SceneStats& o) {
+        opaque_draws += o.opaque_draws;
+        blend_draws += o.blend_draws;
+        shadow_draws += o.shadow_draws;
+        draw_calls += o.draw_calls;
+        shadow_draw_calls += o.shadow_draw_calls;
+        triangles += o.triangles;
+        shadow_triangles += o.shadow_triangles;
+        culled += o.culled;
+        skipped += o.skipped;
+        return *this;
+    }
 };
 
 // The 3D passes: a shadow map for the directional light, an opaque pass, then a blend pass
@@ -41,6 +58,10 @@ class SceneRenderer {
     // Renders every active camera that has a render-target image, lowest order first, and
     // waits: the off-screen path (render-target previews, tests, headless runs).
     [[nodiscard]] Result<SceneStats> render_target_cameras(World& world);
+
+    // Leaving out draws outside the view and the shadow volume is on unless turned off (to
+    // compare pictures and costs with and without it).
+    void set_culling(bool enabled);
 
   private:
     struct Impl;
