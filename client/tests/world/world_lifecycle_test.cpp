@@ -94,8 +94,8 @@ class WorldLifecycle : public ::testing::Test {
         EXPECT_EQ(parts->entities.size(), 22u);
         EXPECT_TRUE(same_light(*world().resource<AmbientLight>(), world_ambient()));
 
-        EXPECT_EQ(all_with<WaterSurface>(world()).size(), 1u);
-        EXPECT_EQ(underlays().size(), 1u);
+        EXPECT_EQ(all_with<WaterSurface>(world()).size(), water_meshes().size());
+        EXPECT_EQ(underlays().size(), underlay_meshes().size());
         const std::size_t chunks = all_with<TerrainChunk>(world()).size();
         EXPECT_GT(chunks, 0u);
         if (chunk_meshes == 0) {
@@ -104,7 +104,7 @@ class WorldLifecycle : public ::testing::Test {
         EXPECT_EQ(chunks, chunk_meshes) << "every visit lays out the same ground";
     }
 
-    // The plane under the sea: the one mesh with the underlay material.
+    // The pieces of the plane under the sea: the meshes with the underlay material.
     std::vector<Entity> underlays() {
         const auto& underlay = world().resource<WorldAssets>()->underlay_material;
         std::vector<Entity> found;

@@ -23,10 +23,15 @@ void spawn_static_terrain(Commands& commands, Assets<Mesh>& meshes, const WorldA
             }
         }
     }
-    commands.spawn(GameEntity{}, WaterSurface{}, NotShadowCaster{}, NotShadowReceiver{},
-                   Mesh3d{meshes.add(water_mesh())}, CustomMaterial3d{assets.water_material}, Transform{});
-    commands.spawn(GameEntity{}, Mesh3d{meshes.add(underlay_mesh())},
-                   MeshMaterial3d{assets.underlay_material}, Transform{});
+    for (Mesh& sea : water_meshes()) {
+        commands.spawn(GameEntity{}, WaterSurface{}, NotShadowCaster{}, NotShadowReceiver{},
+                       Mesh3d{meshes.add(std::move(sea))}, CustomMaterial3d{assets.water_material},
+                       Transform{});
+    }
+    for (Mesh& underlay : underlay_meshes()) {
+        commands.spawn(GameEntity{}, Mesh3d{meshes.add(std::move(underlay))},
+                       MeshMaterial3d{assets.underlay_material}, Transform{});
+    }
 }
 
 } // namespace velmora::client

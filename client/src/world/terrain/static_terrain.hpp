@@ -9,7 +9,7 @@
 namespace velmora::client {
 
 // Spawns the ground of the Game state: every chunk mesh of every tile kind (no paved tiles yet),
-// then the sea surface, then the underlay, each a `GameEntity` with an identity transform.
+// then the sea surface's chunks, then the underlay's pieces, each a `GameEntity` with an identity transform.
 void spawn_static_terrain(Commands& commands, Assets<Mesh>& meshes, const WorldAssets& assets);
 
 } // namespace velmora::client

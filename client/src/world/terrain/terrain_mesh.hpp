@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace velmora::client {
 
@@ -32,7 +33,11 @@ struct TerrainChunk {
 // Appends an axis-aligned box (24 vertices, 36 indices, faces outward) to a mesh with 32-bit indices.
 void push_box(Mesh& mesh, const glm::vec3& min_corner, const glm::vec3& max_corner);
 
-// The plane below the sea that closes the view under the water.
-[[nodiscard]] Mesh underlay_mesh();
+// The underlay is cut into pieces at most this long, so that those out of view are left out.
+inline constexpr float UNDERLAY_PIECE = 64.0f;
+
+// The plane just below the deepest sea bed (-0.8) that closes the view under the water where no
+// ground lies: the sea's margin around the map, as upward quads.
+[[nodiscard]] std::vector<Mesh> underlay_meshes();
 
 } // namespace velmora::client

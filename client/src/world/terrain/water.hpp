@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace velmora::client {
 
@@ -33,8 +34,14 @@ struct WaterUniforms {
     glm::vec4 color;
 };
 
-// The flat sea at height 0: one quad per wet cell, each with the texture repeating every 7 units.
-[[nodiscard]] Mesh water_mesh();
+// The sea is cut into square chunks of this many cells a side, so that the parts out of view are
+// left out of a frame.
+inline constexpr std::int32_t WATER_CHUNK_CELLS = 16;
+
+// The flat sea at height 0 over every wet cell, one mesh per chunk that has any, chunks row by
+// row from the corner at (-SEA_MARGIN, -SEA_MARGIN). Within a chunk, wet cells that form a
+// rectangle share one quad; the texture repeats every 7 units whatever the quad's size.
+[[nodiscard]] std::vector<Mesh> water_meshes();
 
 // Requests the water texture, repeating in u and v.
 [[nodiscard]] Handle<Image> load_water_texture(AssetServer& assets);

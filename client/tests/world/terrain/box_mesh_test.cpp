@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velmora::client {
 namespace {
 
@@ -138,17 +140,48 @@ TEST(BoxFaceUvs, TakesTheTwoChosenAxesOfEachCornerInThirds) {
     }
 }
 
-TEST(UnderlayMesh, OneUpwardQuadJustBelowTheDeepestSeaBed) {
-    const Mesh mesh = underlay_mesh();
-    EXPECT_EQ(mesh.positions,
-              (std::vector<glm::vec3>{
-                  {-12, -0.85f, -12}, {332, -0.85f, -12}, {332, -0.85f, 588}, {-12, -0.85f, 588}}));
-    EXPECT_EQ(mesh.normals, std::vector<glm::vec3>(4, {0, 1, 0}));
-    EXPECT_EQ(mesh.uvs, std::vector<glm::vec2>(4, {0, 0}));
-    EXPECT_EQ(indices_of(mesh), (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2}));
-    const auto& p = mesh.positions;
-    EXPECT_GT(glm::cross(p[2] - p[0], p[1] - p[0]).y, 0.0f);
-    EXPECT_GT(glm::cross(p[3] - p[0], p[2] - p[0]).y, 0.0f);
+TEST(UnderlayMesh, UpwardQuadsJustBelowTheDeepestSeaBedRingTheMap) {
+    const std::vector<Mesh> pieces = underlay_meshes();
+    ASSERT_FALSE(pieces.empty());
+    // Each piece is one upward quad at -0.85, no longer than a piece may be.
+    float area = 0.0f;
+    for (const Mesh& mesh : pieces) {
+        ASSERT_EQ(mesh.positions.size(), 4u);
+        const auto& p = mesh.positions;
+        for (const glm::vec3& v : p) {
+            EXPECT_EQ(v.y, -0.85f);
+        }
+        EXPECT_EQ(mesh.normals, std::vector<glm::vec3>(4, {0, 1, 0}));
+        EXPECT_EQ(mesh.uvs, std::vector<glm::vec2>(4, {0, 0}));
+        EXPECT_EQ(indices_of(mesh), (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2}));
+        EXPECT_GT(glm::cross(p[2] - p[0], p[1] - p[0]).y, 0.0f);
+        EXPECT_GT(glm::cross(p[3] - p[0], p[2] - p[0]).y, 0.0f);
+        const glm::vec3 size = p[2] - p[0];
+        EXPECT_LE(std::max(size.x, size.z), UNDERLAY_PIECE);
+        area += size.x * size.z;
+    }
+    // Points of the margin, by the map's edge and at the sea's corners, lie on exactly one piece;
+    // points well inside the map, where the ground closes the view, on none.
+    const auto pieces_under = [&](float x, float z) {
+        return std::count_if(pieces.begin(), pieces.end(), [&](const Mesh& m) {
+            return x >= m.positions[0].x && x <= m.positions[2].x && z >= m.positions[0].z &&
+                   z <= m.positions[2].z;
+        });
+    };
+    struct Case {
+        float x, z;
+        long pieces;
+    };
+    const Case cases[] = {{-11.5f, -11.5f, 1}, {331.5f, 587.5f, 1}, {-0.5f, 300.3f, 1}, {320.5f, 17.7f, 1},
+                          {160.3f, -0.5f, 1},  {100.7f, 576.5f, 1}, {0.5f, 0.5f, 1},    {160.3f, 288.1f, 0},
+                          {2.5f, 300.3f, 0},   {317.5f, 500.5f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.z);
+        EXPECT_EQ(pieces_under(c.x, c.z), c.pieces);
+    }
+    // The ring, one unit under the map's edge included, and nothing else.
+    const float ring = 344.0f * 600.0f - 318.0f * 574.0f;
+    EXPECT_FLOAT_EQ(area, ring);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace velmora::client {
@@ -69,7 +70,15 @@ TEST_F(StaticTerrain, SpawnsOneChunkEntityPerKindEachChunkHolds) {
     }
 }
 
+// Whether `mesh` has the positions of one of `meshes`.
+bool positions_among(const Mesh& mesh, const std::vector<Mesh>& meshes) {
+    return std::any_of(meshes.begin(), meshes.end(),
+                       [&](const Mesh& other) { return other.positions == mesh.positions; });
+}
+
 TEST_F(StaticTerrain, SpawnsTheSeaWithoutShadowsAndTheUnderlay) {
+    const std::vector<Mesh> sea_chunks = water_meshes();
+    const std::vector<Mesh> underlay_pieces = underlay_meshes();
     std::size_t seas = 0;
     for (auto [e, mesh, material, transform] :
          query<Entity, const Mesh3d&, const CustomMaterial3d&, const Transform&, With<WaterSurface>>(world)) {
@@ -80,9 +89,9 @@ TEST_F(StaticTerrain, SpawnsTheSeaWithoutShadowsAndTheUnderlay) {
         EXPECT_FALSE(world.get<TerrainChunk>(e));
         EXPECT_EQ(material.material, assets.water_material);
         EXPECT_EQ(transform, Transform{});
-        EXPECT_EQ(meshes.get(mesh.mesh)->positions, water_mesh().positions);
+        EXPECT_TRUE(positions_among(*meshes.get(mesh.mesh), sea_chunks));
     }
-    EXPECT_EQ(seas, 1u);
+    EXPECT_EQ(seas, sea_chunks.size());
 
     std::size_t underlays = 0;
     for (auto [e, mesh, material, transform] :
@@ -92,9 +101,9 @@ TEST_F(StaticTerrain, SpawnsTheSeaWithoutShadowsAndTheUnderlay) {
         EXPECT_TRUE(world.get<GameEntity>(e));
         EXPECT_EQ(material.material, assets.underlay_material);
         EXPECT_EQ(transform, Transform{});
-        EXPECT_EQ(meshes.get(mesh.mesh)->positions, underlay_mesh().positions);
+        EXPECT_TRUE(positions_among(*meshes.get(mesh.mesh), underlay_pieces));
     }
-    EXPECT_EQ(underlays, 1u);
+    EXPECT_EQ(underlays, underlay_pieces.size());
 }
 
 } // namespace

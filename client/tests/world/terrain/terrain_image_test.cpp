@@ -83,10 +83,16 @@ class TerrainImage : public GpuTest {
         StandardMaterial underlay;
         underlay.base_color = srgb_color(0.16f, 0.32f, 0.42f);
         underlay.perceptual_roughness = 1.0f;
-        world.spawn(Mesh3d{meshes.add(underlay_mesh())}, MeshMaterial3d{standard.add(underlay)}, Transform{});
-        sea =
-            world.spawn(WaterSurface{}, NotShadowCaster{}, NotShadowReceiver{},
-                        Mesh3d{meshes.add(water_mesh())}, CustomMaterial3d{customs.add(water)}, Transform{});
+        const Handle<StandardMaterial> underlay_material = standard.add(underlay);
+        for (Mesh& piece : underlay_meshes()) {
+            world.spawn(Mesh3d{meshes.add(std::move(piece))}, MeshMaterial3d{underlay_material}, Transform{});
+        }
+        const Handle<CustomMaterial> water_material = customs.add(water);
+        for (Mesh& chunk : water_meshes()) {
+            sea.push_back(world.spawn(WaterSurface{}, NotShadowCaster{}, NotShadowReceiver{},
+                                      Mesh3d{meshes.add(std::move(chunk))}, CustomMaterial3d{water_material},
+                                      Transform{}));
+        }
 
         auto image = textures->create_render_target(kSize, kSize);
         ASSERT_TRUE(image.ok());
@@ -133,7 +139,7 @@ class TerrainImage : public GpuTest {
     Assets<Mesh> meshes;
     Assets<StandardMaterial> standard;
     Assets<CustomMaterial> customs;
-    Entity sea{};
+    std::vector<Entity> sea;
     Entity camera{};
 };
 
@@ -147,7 +153,9 @@ TEST_F(TerrainImage, TheSeaTintsTheSeaBedBlueAndLeavesTheLandAlone) {
     const Rgb sea = colour_at(with_sea, sea_point);
     const Rgb grass = colour_at(with_sea, grass_point);
 
-    world.despawn(this->sea);
+    for (const Entity chunk : this->sea) {
+        world.despawn(chunk);
+    }
     const render::Pixels without_sea = render();
     const Rgb bed = colour_at(without_sea, sea_point);
     const Rgb bare_grass = colour_at(without_sea, grass_point);
