@@ -1,9 +1,11 @@
-// Frames per second of the real executable at 1920 x 1080 on the display in $DISPLAY (the software
-// Vulkan driver on these machines): on the start menu (which draws a frame only when something on it
-// changed), and in the world against a scripted server, once with only the own character in the
-// world, once with 200 walking figures (100 characters, 100 monsters) in view. The
-// figures come from the program's own profile reports of its last seconds; each run leaves a
-// screenshot taken after 10 s (shot.png) in its folder under the temporary directory.
+// Frames per second of the real executable, full screen on the display in $DISPLAY (the software
+// Vulkan driver on these machines; run it under a 1920 x 1080 and a 1280 x 720 display): on the
+// start menu (which draws a frame only when something on it changed), and in the world against a
+// scripted server, once with only the own character in the world, once with 200 walking figures
+// (100 characters, 100 monsters) in view, with the triangles and draw calls the 3D view submitted
+// per frame. The figures come from the program's own profile reports of its last seconds; each run
+// leaves a screenshot taken after 10 s (shot.png) in its folder under the temporary directory.
+// vkcube at the display's size is the reference on the same driver and display.
 #include "proto/frame.hpp"
 #include "proto/protocol_version.hpp"
 
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,11 +68,22 @@ script::Bytes frame_of(const ClientMessage& message) {
 
 // The steady frame rate from the program's log: each profile report is logged with its time and
 // the number of frames rendered since the one before, so the last few reports give frames per
-// second without the fast menu frames of the start. Also the render time of a frame in ms.
+// second without the fast menu frames of the start. Also the render time of a frame in ms, and
+// the triangles and draw calls the 3D view submitted per frame in the last report.
 struct FrameRate {
     double fps = 0.0;
     double render_ms = 0.0;
+    double triangles = 0.0;
+    double draws = 0.0;
 };
+
+void read_scene_counts(const std::string& log, FrameRate& rate) {
+    static const std::regex line(R"(\[profile\] scene ([0-9]+) tris ([0-9]+) draws)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+        rate.triangles = std::stod((*it)[1]);
+        rate.draws = std::stod((*it)[2]);
+    }
+}
 FrameRate steady_frame_rate(const std::filesystem::path& log) {
     std::ifstream in(log);
     std::stringstream text;
@@ -100,7 +114,9 @@ FrameRate steady_frame_rate(const std::filesystem::path& log) {
         frames += reports[i].frames;
     }
     const double seconds = reports.back().at - first.at;
-    return {seconds > 0.0 ? frames / seconds : 0.0, frames > 0 ? ms / frames : 0.0};
+    FrameRate rate{seconds > 0.0 ? frames / seconds : 0.0, frames > 0 ? ms / frames : 0.0};
+    read_scene_counts(all, rate);
+    return rate;
 }
 
 void run(benchmark::State& state, int figures) {
@@ -144,6 +160,8 @@ void run(benchmark::State& state, int figures) {
         const FrameRate rate = steady_frame_rate(dir / "run.log");
         state.counters["fps"] = rate.fps;
         state.counters["render_ms"] = rate.render_ms;
+        state.counters["triangles"] = rate.triangles;
+        state.counters["draws"] = rate.draws;
         state.counters["exit_status"] = status;
     }
     state.counters["figures"] = figures;
@@ -168,10 +186,53 @@ void BM_WholeFrameStartMenu(benchmark::State& state) {
         const FrameRate rate = steady_frame_rate(dir / "run.log");
         state.counters["fps"] = rate.fps;
         state.counters["render_ms"] = rate.render_ms;
+        state.counters["triangles"] = rate.triangles;
+        state.counters["draws"] = rate.draws;
         state.counters["exit_status"] = status;
     }
 }
 BENCHMARK(BM_WholeFrameStartMenu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The display's size in pixels ("W H"), as xdotool reports it; empty when it cannot.
+std::string display_geometry() {
+    std::string geometry;
+    if (FILE* pipe = ::popen("xdotool getdisplaygeometry 2>/dev/null", "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, pipe) != nullptr) {
+            geometry = line;
+        }
+        ::pclose(pipe);
+    }
+    static const std::regex size(R"(^([0-9]+) ([0-9]+)\s*$)");
+    std::smatch m;
+    return std::regex_match(geometry, m, size) ? std::string(m[1]) + " " + std::string(m[2]) : std::string();
+}
+
+// The reference: vkcube (package vulkan-tools) on the same display and driver, in a window of the
+// display's size presenting without waiting, for a fixed number of frames.
+void BM_VkcubeReference(benchmark::State& state) {
+    const std::string geometry = std::getenv("DISPLAY") != nullptr ? display_geometry() : std::string();
+    if (geometry.empty()) {
+        state.SkipWithError("needs an X display and xdotool");
+        return;
+    }
+    const std::string width = geometry.substr(0, geometry.find(' '));
+    const std::string height = geometry.substr(geometry.find(' ') + 1);
+    constexpr int kFrames = 600;
+    for (auto _ : state) {
+        const std::string command = "vkcube --c " + std::to_string(kFrames) + " --present_mode 0 --width " +
+                                    width + " --height " + height + " > /dev/null 2>&1";
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["fps"] = seconds > 0.0 ? kFrames / seconds : 0.0;
+        state.counters["exit_status"] = status;
+    }
+    state.counters["width"] = std::stod(width);
+    state.counters["height"] = std::stod(height);
+}
+BENCHMARK(BM_VkcubeReference)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_WholeFrameOwnCharacterOnly(benchmark::State& state) {
     run(state, 0);

@@ -3,7 +3,8 @@
 // 500 characters and 500 monsters walking and a new snapshot every sixth frame (10 snapshots per
 // second at 60 frames per second), beside the frame of an empty world in the same set-up. Counters
 // give each part's share in microseconds per frame; the animation is split into the choice of clips
-// and the engine's playback of them.
+// and the engine's playback of them. The triangles and draw calls of the world camera's view are
+// counted once, after the timed frames, from an off-screen frame at 1920 x 1080.
 #include "dev/profiler.hpp"
 #include "net/net_plugin.hpp"
 #include "state/state.hpp"
@@ -18,7 +19,11 @@
 #include <velmora/asset/asset_plugin.hpp>
 #include <velmora/platform/input.hpp>
 #include <velmora/platform/window.hpp>
+#include <velmora/render/gpu_context.hpp>
+#include <velmora/render/scene3d/camera.hpp>
 #include <velmora/render/scene3d/material.hpp>
+#include <velmora/render/scene3d/scene_renderer.hpp>
+#include <velmora/render/texture_store.hpp>
 #include <velmora/scene/animation.hpp>
 #include <velmora/scene/scene_plugin.hpp>
 
@@ -143,11 +148,40 @@ class WorldBench {
             players = storage->entities().size();
         }
         state.counters["anim_players"] = static_cast<double>(players);
+        count_scene(state);
     }
 
     App app;
 
   private:
+    // The triangles and draw calls the world camera's view submits at 1920 x 1080 (main pass and
+    // shadow pass together), from one off-screen frame after the timed ones.
+    void count_scene(benchmark::State& state) {
+        state.counters["triangles"] = -1; // until a frame was drawn
+        auto ctx = render::GpuContext::create(render::ContextOptions{});
+        if (!ctx) {
+            return;
+        }
+        auto textures = render::TextureStore::create(*ctx.value());
+        if (!textures) {
+            return;
+        }
+        auto renderer = render::SceneRenderer::create(*ctx.value(), *textures.value());
+        auto target = textures.value()->create_render_target(1920, 1080);
+        const auto* cameras = app.world().find_storage<Camera3d>();
+        if (!renderer || !target || cameras == nullptr || cameras->size() == 0) {
+            return;
+        }
+        const Entity camera = cameras->entity_at(0);
+        app.world().get_mut<Camera3d>(camera)->target = target.value();
+        const auto stats = renderer.value()->render_target_cameras(app.world());
+        app.world().get_mut<Camera3d>(camera)->target.reset();
+        if (stats) {
+            state.counters["triangles"] = static_cast<double>(stats->triangles + stats->shadow_triangles);
+            state.counters["draws"] = stats->draw_calls + stats->shadow_draw_calls;
+        }
+    }
+
     // The models load on the asset threads; frames apply them as they come.
     void wait_for_models() {
         for (int i = 0; i < 3000; ++i) {

@@ -25,14 +25,14 @@ void BM_AllChunkMeshes(benchmark::State& state) {
 }
 BENCHMARK(BM_AllChunkMeshes)->Unit(benchmark::kMillisecond);
 
-void BM_WaterMesh(benchmark::State& state) {
+void BM_WaterMeshes(benchmark::State& state) {
     benchmark::DoNotOptimize(map::world_map());
     for (auto _ : state) {
-        Mesh mesh = water_mesh();
-        benchmark::DoNotOptimize(mesh.positions.data());
+        std::vector<Mesh> chunks = water_meshes();
+        benchmark::DoNotOptimize(chunks.data());
     }
 }
-BENCHMARK(BM_WaterMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaterMeshes)->Unit(benchmark::kMillisecond);
 
 void BM_SpawnStaticTerrain(benchmark::State& state) {
     benchmark::DoNotOptimize(map::world_map());

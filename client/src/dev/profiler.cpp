@@ -135,6 +135,20 @@ std::vector<std::string> profile_render_lines(const DiagnosticsStore* store) {
     return lines;
 }
 
+std::optional<std::string> profile_scene_line(const DiagnosticsStore* store) {
+    if (store == nullptr || store->get("render3d/triangles") == nullptr) {
+        return std::nullopt;
+    }
+    const double triangles = average_of(store, "render3d/triangles");
+    const double draws = average_of(store, "render3d/draw_calls");
+    const double shadow_triangles = average_of(store, "render3d/shadow_triangles");
+    const double shadow_draws = average_of(store, "render3d/shadow_draw_calls");
+    return fmt::format(
+        "[profile] scene {:.0f} tris {:.0f} draws | main {:.0f} tris {:.0f} draws | shadow {:.0f} "
+        "tris {:.0f} draws",
+        triangles + shadow_triangles, draws + shadow_draws, triangles, draws, shadow_triangles, shadow_draws);
+}
+
 std::string_view short_system_name(std::string_view name) {
     const auto cut = name.rfind("::");
     return cut == std::string_view::npos ? name : name.substr(cut + 2);
@@ -199,6 +213,9 @@ void profile_dump(World& world, Local<double> since_report) {
     }
     const DiagnosticsStore* store = world.resource<DiagnosticsStore>();
     output->write_line(profile_summary_line(store, count_entities(world)));
+    if (const auto scene = profile_scene_line(store)) {
+        output->write_line(*scene);
+    }
     for (const std::string& line : profile_render_lines(store)) {
         output->write_line(line);
     }

@@ -91,6 +91,9 @@ struct ProfileCounts {
 [[nodiscard]] std::string profile_summary_line(const DiagnosticsStore* store, const ProfileCounts& counts);
 // The 8 most expensive render passes ("*/elapsed_cpu", "*/elapsed_gpu"), largest first.
 [[nodiscard]] std::vector<std::string> profile_render_lines(const DiagnosticsStore* store);
+// The 3D view's submitted triangles and draw calls per frame (main pass + shadow pass), or
+// nothing before the first 3D frame.
+[[nodiscard]] std::optional<std::string> profile_scene_line(const DiagnosticsStore* store);
 // The 15 most expensive systems, largest first.
 [[nodiscard]] std::vector<std::string> profile_system_lines(const std::map<std::string, SystemTotal>& totals);
 // A system name after its last "::".

@@ -87,6 +87,19 @@ TEST(ProfileReport, SummaryLineWithAndWithoutDiagnostics) {
               "[profile] 60 fps 16.67 ms | ents 0 cam 0 pl 0 dl 0 mesh 0 vis 0 text 0 uinode 0 anim 0");
 }
 
+TEST(ProfileReport, SceneLineAddsTheShadowPassToTheMainPass) {
+    DiagnosticsStore store;
+    EXPECT_EQ(profile_scene_line(&store), std::nullopt); // no 3D frame yet
+    EXPECT_EQ(profile_scene_line(nullptr), std::nullopt);
+    store.add_sample("render3d/triangles", 1000.0);
+    store.add_sample("render3d/triangles", 3000.0);
+    store.add_sample("render3d/draw_calls", 41.0);
+    store.add_sample("render3d/shadow_triangles", 700.0);
+    store.add_sample("render3d/shadow_draw_calls", 9.0);
+    EXPECT_EQ(profile_scene_line(&store),
+              "[profile] scene 2700 tris 50 draws | main 2000 tris 41 draws | shadow 700 tris 9 draws");
+}
+
 TEST(ProfileReport, RenderLinesAreTheEightSlowestPasses) {
     DiagnosticsStore store;
     for (int i = 1; i <= 10; ++i) {
