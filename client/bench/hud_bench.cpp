@@ -5,9 +5,9 @@
 // HUD systems (their deferred commands included), `labels_us` for the world labels alone, `world_us`
 // for every other system of the frame.
 #include "dev/profiler.hpp"
-#include "net/net_plugin.hpp"
+#include "dispatch/net_plugin.hpp"
+#include "state/chat_log.hpp"
 #include "state/state.hpp"
-#include "ui/hud/chat_log.hpp"
 #include "ui/hud/hud_plugin.hpp"
 #include "ui/hud/plates/world_labels.hpp"
 #include "world/animation/animation_systems.hpp"

@@ -6,7 +6,7 @@
 // and the engine's playback of them. The triangles and draw calls of the world camera's view are
 // counted once, after the timed frames, from an off-screen frame at 1920 x 1080.
 #include "dev/profiler.hpp"
-#include "net/net_plugin.hpp"
+#include "dispatch/net_plugin.hpp"
 #include "state/state.hpp"
 #include "world/animation/animation_systems.hpp"
 #include "world/assets/init_world_assets.hpp"

@@ -1,9 +1,9 @@
 // Throughput of the client's receive path: cutting frames as chunks arrive, and applying a burst of
 // chat lines and full snapshots to the client state.
 #include "dispatch/dispatch.hpp"
-#include "net/net_plugin.hpp"
+#include "dispatch/net_plugin.hpp"
+#include "env/unique_fd.hpp"
 #include "net/receive.hpp"
-#include "net/unique_fd.hpp"
 #include "proto/server_writer.hpp"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "crashlog/crashlog.hpp"
 #include "env/env.hpp"
+#include "env/exe_dir.hpp"
 #include "options/options.hpp"
 #include "startup/app_setup.hpp"
-#include "startup/exe_dir.hpp"
 #include "startup/startup.hpp"
 
 #include <velmora/app/app.hpp>

@@ -3,8 +3,8 @@
 #include "crashlog/backtrace_text.hpp"
 #include "crashlog/crashlog_files.hpp"
 #include "crashlog/signal_stack.hpp"
-#include "net/unique_fd.hpp"
-#include "startup/exe_dir.hpp"
+#include "env/exe_dir.hpp"
+#include "env/unique_fd.hpp"
 
 #include <fmt/format.h>
 #include <spdlog/pattern_formatter.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/unique_fd.hpp"
+#include "env/unique_fd.hpp"
 
 #include <ctime>
 #include <filesystem>

@@ -3,7 +3,8 @@
 #include "dev/dev_autologin.hpp"
 #include "dev/dev_screenshot.hpp"
 #include "dev/profiler.hpp"
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
+#include "world/camera_offset.hpp"
 #include "world/camera_zoom.hpp"
 
 #include <velmora/app/log.hpp>
@@ -61,6 +62,7 @@ void DevPlugin::build(App& app) const {
     if (const auto zoom = zoom_switch(env("VELMORA_ZOOM"))) {
         app.insert_resource(CameraZoom{*zoom});
     }
+    app.insert_resource(CameraOffset{parse_camera_offset(env("VELMORA_CAM_OFF"))});
     WindowsOnArrival arrival;
     arrival.tune = env("VELMORA_TUNE").has_value();
     if (const auto open = env("VELMORA_OPEN")) {

@@ -98,11 +98,6 @@ Vec3 parse_camera_offset(const std::optional<std::string>& text) {
     return numbers;
 }
 
-Vec3 camera_offset() {
-    static const Vec3 offset = parse_camera_offset(process_env("VELMORA_CAM_OFF"));
-    return offset;
-}
-
 OpenWindows parse_open_windows(std::string_view text) {
     OpenWindows open;
     for_each_piece(text, ',', [&](std::string_view piece) {

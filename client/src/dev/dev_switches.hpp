@@ -1,6 +1,7 @@
 #pragma once
 
 #include "env/env.hpp"
+#include "world/camera_offset.hpp"
 
 #include <array>
 #include <optional>
@@ -42,16 +43,10 @@ struct AutoLoginCredentials {
 // The start zoom from `VELMORA_ZOOM`, clamped to 0.2 .. 1.8; none when absent or no number.
 [[nodiscard]] std::optional<float> zoom_switch(const std::optional<std::string>& text);
 
-using Vec3 = std::array<float, 3>;
-inline constexpr Vec3 kDefaultCameraOffset = {9.9f, 20.0f, 9.9f};
-
 // `VELMORA_CAM_OFF`: pieces split at ",", each trimmed and read as a number; pieces that are no
 // number are dropped; exactly three numbers with a horizontal part (x or z not 0) give the offset,
 // anything else the default.
 [[nodiscard]] Vec3 parse_camera_offset(const std::optional<std::string>& text);
-
-// The world camera's offset from the followed character, read once from the environment.
-[[nodiscard]] Vec3 camera_offset();
 
 // HUD windows named by `VELMORA_OPEN` ("inventory", "player", "admin", comma-separated).
 struct OpenWindows {

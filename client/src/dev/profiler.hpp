@@ -1,7 +1,7 @@
 #pragma once
 
 #include "env/env.hpp"
-#include "net/unique_fd.hpp"
+#include "env/unique_fd.hpp"
 
 #include <velmora/app/app.hpp>
 

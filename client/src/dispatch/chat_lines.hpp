@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/hud/chat_log.hpp"
+#include "state/chat_log.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "net/net.hpp"
+#include "state/chat_log.hpp"
+#include "state/fx_event.hpp"
+#include "state/hud_flags.hpp"
 #include "state/state.hpp"
-#include "ui/hud/chat_log.hpp"
-#include "ui/hud/hud_state.hpp"
-#include "ui/widgets/text_focus.hpp"
-#include "world/fx_event.hpp"
+#include "state/text_focus.hpp"
 
 #include <velmora/app/app.hpp>
 

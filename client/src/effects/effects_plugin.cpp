@@ -2,7 +2,7 @@
 
 #include "effects/fx_systems.hpp"
 #include "effects/swing_arc.hpp"
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 
 namespace velmora::client {

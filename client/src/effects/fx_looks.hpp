@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/fx_event.hpp"
+#include "state/fx_event.hpp"
 
 #include <velmora/ui/components.hpp>
 

@@ -2,8 +2,8 @@
 
 #include "effects/fx_components.hpp"
 #include "effects/swing_arc.hpp"
+#include "state/fx_event.hpp"
 #include "world/camera/game_camera.hpp"
-#include "world/fx_event.hpp"
 
 #include <velmora/app/app.hpp>
 #include <velmora/app/time.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "env/unique_fd.hpp"
 #include "net/one_shot.hpp"
-#include "net/unique_fd.hpp"
 #include "result.hpp"
 
 #include <chrono>

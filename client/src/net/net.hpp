@@ -1,7 +1,7 @@
 #pragma once
 
+#include "env/unique_fd.hpp"
 #include "net/connect_worker.hpp"
-#include "net/unique_fd.hpp"
 #include "proto/client_message.hpp"
 #include "proto/frame.hpp"
 #include "proto/message_recycler.hpp"

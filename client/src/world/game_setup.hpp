@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/state.hpp"
-#include "ui/widgets/text_focus.hpp"
+#include "state/text_focus.hpp"
 #include "world/camera_zoom.hpp"
 #include "world/game_entity.hpp"
 #include "world/input/input_resources.hpp"

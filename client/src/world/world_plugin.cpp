@@ -1,6 +1,6 @@
 #include "world/world_plugin.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "world/animation/animation_systems.hpp"
 #include "world/assets/init_world_assets.hpp"

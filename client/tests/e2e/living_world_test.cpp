@@ -38,7 +38,8 @@ using LivingWorld = DisplayTest;
 TEST_F(LivingWorld, WalksWhileAKeyIsHeldAndTargetsAClickedMonster) {
     ButtonInput<KeyCode> w;
     w.press(KeyCode::W);
-    const GroundPos forward = walk_direction(held_walk_keys(w), camera_offset());
+    const GroundPos forward =
+        walk_direction(held_walk_keys(w), parse_camera_offset(process_env("VELMORA_CAM_OFF")));
     ASSERT_LT(forward.x, 0.0f) << "W walks away from the camera, which stands at +x +z";
 
     // The echo: the server moves the character along the requested direction, ten snapshots a second.

@@ -1,5 +1,6 @@
 #include "e2e/town_square.hpp"
 
+#include "dev/dev_switches.hpp"
 #include "e2e/e2e_fixture.hpp"
 #include "map/map_queries.hpp"
 #include "proto/protocol_version.hpp"
@@ -95,7 +96,8 @@ script::Script enter_square() {
 
 glm::vec2 shown_on_screen(GroundPos own, GroundPos thing) {
     const glm::vec3 focus(own.x, map::height_at(own.x, own.z), own.z);
-    const Transform camera = follow_camera_transform(Transform{}, focus, camera_offset(), 1.0f);
+    const Transform camera = follow_camera_transform(
+        Transform{}, focus, parse_camera_offset(process_env("VELMORA_CAM_OFF")), 1.0f);
     const auto shown = world_to_viewport(Camera3d{}, GlobalTransform{camera.matrix()},
                                          glm::vec2(kScreenWidth, kScreenHeight),
                                          glm::vec3(thing.x, kEntityPickHeight, thing.z));

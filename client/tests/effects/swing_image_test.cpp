@@ -5,8 +5,8 @@
 #include "effects/effects_plugin.hpp"
 #include "effects/fx_components.hpp"
 #include "map/map_queries.hpp"
+#include "state/fx_event.hpp"
 #include "state/state.hpp"
-#include "world/fx_event.hpp"
 
 #include <velmora/app/app.hpp>
 #include <velmora/app/time.hpp>

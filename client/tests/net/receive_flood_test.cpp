@@ -1,7 +1,7 @@
 // A server that sends faster than the client reads: the connection's poll keeps its memory bounded,
 // and every frame still arrives, in order.
+#include "env/unique_fd.hpp"
 #include "net/net.hpp"
-#include "net/unique_fd.hpp"
 
 #include "proto/frame.hpp"
 #include "proto/server_writer.hpp"

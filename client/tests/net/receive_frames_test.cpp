@@ -1,5 +1,5 @@
+#include "env/unique_fd.hpp"
 #include "net/receive.hpp"
-#include "net/unique_fd.hpp"
 
 #include "proto/frame.hpp"
 #include "proto/server_writer.hpp"

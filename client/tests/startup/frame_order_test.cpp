@@ -56,8 +56,6 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "update_create_button",
                                                             "update_characters",
                                                             "scroll_character_list",
-                                                            "ensure_pw_change",
-                                                            "pw_change_system",
                                                             "ensure_char_stage",
                                                             "update_char_preview",
                                                             "ensure_info_stage",
@@ -69,6 +67,9 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "info_model_buttons",
                                                             "note_failed_models",
                                                             "info_model_labels",
+                                                            // the character screen's password panel
+                                                            "ensure_pw_change",
+                                                            "pw_change_system",
                                                             // world
                                                             "animate_campfire",
                                                             "sync_entities",

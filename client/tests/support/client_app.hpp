@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dispatch/dispatch.hpp"
+#include "dispatch/net_plugin.hpp"
 #include "net/net.hpp"
-#include "net/net_plugin.hpp"
 #include "state/state.hpp"
 #include "support/net_helpers.hpp"
 

@@ -2,8 +2,8 @@
 // A headless Game-state app for the world's input and camera systems: the client core's resources,
 // the input resources the window shell keeps, and a connected socket pair standing in for the
 // server, whose received messages the test reads.
+#include "dispatch/net_plugin.hpp"
 #include "net/net.hpp"
-#include "net/net_plugin.hpp"
 #include "proto/client_reader.hpp"
 #include "state/state.hpp"
 #include "support/server_peer.hpp"

@@ -2,10 +2,10 @@
 // shows, what it wears, when it is replaced, and how it turns.
 #include "screen_harness.hpp"
 #include "ui/screens/char_preview.hpp"
-#include "ui/screens/preview_stage.hpp"
 #include "world/animation/anim_components.hpp"
 #include "world/asset_picks.hpp"
 #include "world/entities/gear_attach.hpp"
+#include "world/stage/preview_stage.hpp"
 #include "world/weapon/gear_components.hpp"
 
 #include <velmora/asset/assets.hpp>

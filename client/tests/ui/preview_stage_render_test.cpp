@@ -9,7 +9,7 @@
 #include "ui/screens/info/info_page.hpp"
 #include "ui/screens/info/info_stage.hpp"
 #include "ui/screens/info/info_state.hpp"
-#include "ui/screens/preview_stage.hpp"
+#include "world/stage/preview_stage.hpp"
 
 #include <velmora/app/app.hpp>
 #include <velmora/render/readback.hpp>

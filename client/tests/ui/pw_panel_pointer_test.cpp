@@ -2,7 +2,7 @@
 // cursor position and the mouse button go through the UI's layout and interaction systems.
 #include "screen_harness.hpp"
 
-#include "ui/hud/blocks_clicks.hpp"
+#include "state/blocks_clicks.hpp"
 #include "ui/hud/pause.hpp"
 #include "ui/screens/characters.hpp"
 #include "world/game_entity.hpp"

@@ -7,6 +7,7 @@
 #include "state/state.hpp"
 #include "temp_dir.hpp"
 #include "ui/hud/hud_state.hpp"
+#include "ui/hud/pause.hpp"
 #include "ui/screens/screens_plugin.hpp"
 #include "ui/widgets/kit.hpp"
 
@@ -54,6 +55,8 @@ class ScreenHarness {
             .add_message<MouseWheel>()
             .insert_resource(std::move(options))
             .add_plugins(ScreensPlugin{});
+        // The character screen's password panel belongs to the HUD, which this harness leaves out.
+        add_pw_change_on_characters(app_);
     }
     ~ScreenHarness() {
         if (peer_ >= 0) {

@@ -1,5 +1,5 @@
 // The frame of a game window: kinds with their places, and the tree the builder spawns.
-#include "ui/hud/blocks_clicks.hpp"
+#include "state/blocks_clicks.hpp"
 #include "ui/hud/windows/game_window.hpp"
 #include "ui/widgets/colours.hpp"
 #include "world/game_entity.hpp"

@@ -5,7 +5,7 @@
 #include "startup/app_setup.hpp"
 #include "startup/startup.hpp"
 #include "state/state.hpp"
-#include "ui/widgets/text_focus.hpp"
+#include "state/text_focus.hpp"
 #include "world/camera_zoom.hpp"
 #include "world/entity_id.hpp"
 #include "world/game_entity.hpp"

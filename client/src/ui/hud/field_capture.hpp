@@ -1,10 +1,10 @@
 #pragma once
 // Who holds the keyboard in play, and who sees the "Admin" button.
 #include "state/state.hpp"
+#include "state/text_focus.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/hud/hud_state.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
 #include "ui/widgets/text_field.hpp"
-#include "ui/widgets/text_focus.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 #include "world/input/input_resources.hpp"
 

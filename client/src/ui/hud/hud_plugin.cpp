@@ -1,23 +1,23 @@
 #include "ui/hud/hud_plugin.hpp"
 
+#include "state/chat_log.hpp"
 #include "state/state.hpp"
 #include "ui/hud/actionbar/actionbar.hpp"
+#include "ui/hud/actionbar/gather_bar.hpp"
 #include "ui/hud/admin/admin_state.hpp"
 #include "ui/hud/admin/admin_systems.hpp"
 #include "ui/hud/chat/chat_scroll.hpp"
 #include "ui/hud/chat/chat_systems.hpp"
-#include "ui/hud/chat_log.hpp"
 #include "ui/hud/doll/paperdoll_systems.hpp"
 #include "ui/hud/field_capture.hpp"
 #include "ui/hud/house/house_panel.hpp"
 #include "ui/hud/hud_input.hpp"
 #include "ui/hud/hud_state.hpp"
+#include "ui/hud/icon_paths.hpp"
 #include "ui/hud/pause.hpp"
 #include "ui/hud/plates/fps_counter.hpp"
 #include "ui/hud/plates/plates_systems.hpp"
 #include "ui/hud/plates/world_labels.hpp"
-#include "ui/hud/setup/gather_bar.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
 #include "ui/hud/setup/setup_hud.hpp"
 #include "ui/hud/slots/held_item.hpp"
 #include "ui/hud/slots/slot_systems.hpp"
@@ -83,6 +83,7 @@ void HudPlugin::build(App& app) const {
     add_plates_systems(app);
     add_admin_systems(app);
     add_tuning_systems(app);
+    add_pw_change_on_characters(app);
 }
 
 } // namespace velmora::client

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 
 #include <velmora/app/app.hpp>
 

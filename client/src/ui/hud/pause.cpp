@@ -1,6 +1,7 @@
 #include "ui/hud/pause.hpp"
 
-#include "ui/hud/blocks_clicks.hpp"
+#include "state/blocks_clicks.hpp"
+#include "state/frame_sets.hpp"
 #include "world/game_entity.hpp"
 
 #include <string>
@@ -144,6 +145,13 @@ void pw_change_system(Query<const Interaction&, const PwAction&, Changed<Interac
             break;
         }
     });
+}
+
+void add_pw_change_on_characters(App& app) {
+    configure_frame_sets(app);
+    app.add_systems(Update, VELMORA_SYSTEM(ensure_pw_change), VELMORA_SYSTEM(pw_change_system),
+                    in_state(AppState::Characters), in_set(FrameSet::Screens))
+        .add_systems(OnExit(AppState::Characters), VELMORA_SYSTEM(close_pw_overlay));
 }
 
 } // namespace velmora::client

@@ -47,4 +47,8 @@ void pw_change_system(Query<const Interaction&, const PwAction&, Changed<Interac
                       Query<const TextField&, With<PwNewField>> new_fields, ResMut<HudFlags> flags,
                       ResMut<TextFocus> focus, ResMut<NetClient> net);
 
+// The password panel on the character screen: built and handled among the screens while the
+// Characters state lasts, and closed when the screen is left.
+void add_pw_change_on_characters(App& app);
+
 } // namespace velmora::client

@@ -1,6 +1,6 @@
 #include "ui/hud/ui_hover.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 
 namespace velmora::client {

@@ -1,11 +1,11 @@
 #include "ui/screens/char_preview.hpp"
 
-#include "ui/screens/preview_stage.hpp"
 #include "world/animation/anim_components.hpp"
 #include "world/animation/class_clips.hpp"
 #include "world/asset_picks.hpp"
 #include "world/entities/gear_attach.hpp"
 #include "world/mirror_components.hpp"
+#include "world/stage/preview_stage.hpp"
 #include "world/weapon/gear_components.hpp"
 
 #include <velmora/scene/gltf_scene.hpp>

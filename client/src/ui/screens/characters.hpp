@@ -2,8 +2,8 @@
 // The characters screen: the account's characters, selection, and the way into the world.
 #include "net/net.hpp"
 #include "proto/records.hpp"
+#include "state/hud_flags.hpp"
 #include "state/state.hpp"
-#include "ui/hud/hud_state.hpp"
 #include "ui/widgets/kit.hpp"
 
 #include <velmora/app/app.hpp>

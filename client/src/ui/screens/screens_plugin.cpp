@@ -1,7 +1,6 @@
 #include "ui/screens/screens_plugin.hpp"
 
-#include "startup/frame_sets.hpp"
-#include "ui/hud/pause.hpp"
+#include "state/frame_sets.hpp"
 #include "ui/screens/accounts.hpp"
 #include "ui/screens/char_preview.hpp"
 #include "ui/screens/characters.hpp"
@@ -39,7 +38,6 @@ void ScreensPlugin::build(App& app) const {
         app.add_systems(OnExit(state), VELMORA_SYSTEM(despawn_menu));
     }
     app.add_systems(OnExit(AppState::JoinServer), VELMORA_SYSTEM(cleanup_join_server))
-        .add_systems(OnExit(AppState::Characters), VELMORA_SYSTEM(close_pw_overlay))
         .add_systems(OnExit(AppState::Characters), VELMORA_SYSTEM(cleanup_char_preview))
         .add_systems(OnExit(AppState::Info), VELMORA_SYSTEM(cleanup_info));
 
@@ -64,7 +62,6 @@ void ScreensPlugin::build(App& app) const {
                      VELMORA_SYSTEM(update_create_button), in_state(AppState::Login),
                      in_set(FrameSet::Screens))
         .add_systems(Update, VELMORA_SYSTEM(update_characters), VELMORA_SYSTEM(scroll_character_list),
-                     VELMORA_SYSTEM(ensure_pw_change), VELMORA_SYSTEM(pw_change_system),
                      VELMORA_SYSTEM(ensure_char_stage), VELMORA_SYSTEM(update_char_preview),
                      in_state(AppState::Characters), in_set(FrameSet::Screens))
         .add_systems(Update, VELMORA_SYSTEM(ensure_info_stage), VELMORA_SYSTEM(update_info),

@@ -1,11 +1,11 @@
 #pragma once
 // The widget kit every menu screen is built from: builders for the screen root, titles, buttons,
 // text fields and the status line, and the systems that run them in every state.
+#include "state/hud_flags.hpp"
 #include "state/state.hpp"
-#include "ui/hud/hud_state.hpp"
+#include "state/text_focus.hpp"
 #include "ui/widgets/menu_action.hpp"
 #include "ui/widgets/text_field.hpp"
-#include "ui/widgets/text_focus.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 
 #include <velmora/app/app.hpp>

@@ -1,6 +1,6 @@
 #include "world/animation/animation_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "world/animation/animate_walks.hpp"
 #include "world/animation/attack_anims.hpp"

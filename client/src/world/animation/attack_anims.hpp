@@ -1,8 +1,8 @@
 #pragma once
 
+#include "state/fx_event.hpp"
 #include "world/animation/anim_components.hpp"
 #include "world/entity_id.hpp"
-#include "world/fx_event.hpp"
 
 #include <velmora/app/app.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where the world camera stands: its start pose and the pose that follows a focus point.
-#include "dev/dev_switches.hpp"
+#include "world/camera_offset.hpp"
 
 #include <velmora/scene/transform.hpp>
 

@@ -1,7 +1,6 @@
 #include "world/camera/camera_systems.hpp"
 
-#include "dev/dev_switches.hpp"
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "world/camera/camera_pose.hpp"
 #include "world/camera/wheel_zoom.hpp"
@@ -28,7 +27,8 @@ void camera_zoom(MessageReader<MouseWheel> wheel, ResMut<CameraZoom> zoom) {
 }
 
 void camera_follow(Query<const Transform&, With<LocalPlayer>, Without<GameCamera>> players,
-                   Query<Mut<Transform>, With<GameCamera>> cameras, Res<CameraZoom> zoom) {
+                   Query<Mut<Transform>, With<GameCamera>> cameras, Res<CameraZoom> zoom,
+                   Res<CameraOffset> offset) {
     auto camera = cameras.single();
     if (!camera) {
         return;
@@ -36,12 +36,13 @@ void camera_follow(Query<const Transform&, With<LocalPlayer>, Without<GameCamera
     const auto player = players.single();
     const glm::vec3 focus = player ? std::get<0>(*player).translation : kFallbackFocus;
     const Mut<Transform>& transform = std::get<0>(*camera);
-    transform.set_if_neq(follow_camera_transform(transform.get(), focus, camera_offset(), zoom->value));
+    transform.set_if_neq(follow_camera_transform(transform.get(), focus, offset->value, zoom->value));
 }
 
 void add_camera_systems(App& app) {
     configure_frame_sets(app);
     app.init_resource<CameraZoom>()
+        .init_resource<CameraOffset>()
         .add_systems(Startup, VELMORA_SYSTEM(setup_camera))
         .add_systems(Update, VELMORA_SYSTEM(camera_zoom), VELMORA_SYSTEM(camera_follow),
                      in_state(AppState::Game), in_set(FrameSet::World));

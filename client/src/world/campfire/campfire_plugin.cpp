@@ -1,6 +1,6 @@
 #include "world/campfire/campfire_plugin.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "world/campfire/campfire_systems.hpp"
 

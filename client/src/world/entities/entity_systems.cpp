@@ -1,6 +1,6 @@
 #include "world/entities/entity_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "world/entities/corpse_systems.hpp"
 #include "world/entities/smoothing.hpp"

@@ -1,6 +1,7 @@
 #pragma once
 // What the world's pointer and keyboard input keep between frames.
 #include "proto/records.hpp"
+#include "state/input_claims.hpp"
 #include "world/entity_id.hpp"
 
 #include <optional>
@@ -12,11 +13,6 @@ struct MoveInput {
     float x = 0.0f;
     float z = 0.0f;
     bool operator==(const MoveInput&) const = default;
-};
-
-// True while a text field of the HUD holds the keyboard: walking keys are then typed, not walked.
-struct KeyboardCaptured {
-    bool captured = false;
 };
 
 // What a world click hit in this frame; cleared at the start of every picking run.

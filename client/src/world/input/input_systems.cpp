@@ -1,8 +1,8 @@
 #include "world/input/input_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
+#include "state/input_claims.hpp"
 #include "state/state.hpp"
-#include "ui/hud/ui_hover.hpp"
 #include "world/input/input_resources.hpp"
 #include "world/input/movement_input.hpp"
 #include "world/input/pick_system.hpp"
@@ -18,6 +18,7 @@ void add_world_input_systems(App& app) {
         .init_resource<PlacingDeed>()
         .init_resource<UiHovered>()
         .init_resource<SelectedHouse>()
+        .init_resource<CameraOffset>()
         .add_systems(Update, VELMORA_SYSTEM(pick_system), VELMORA_SYSTEM(movement_input),
                      in_state(AppState::Game), in_set(FrameSet::World));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // World picking: what a mouse click on the world hits, and the target or building it selects.
 #include "net/net.hpp"
+#include "state/input_claims.hpp"
 #include "state/state.hpp"
-#include "ui/hud/ui_hover.hpp"
 #include "world/camera/game_camera.hpp"
 #include "world/entity_id.hpp"
 #include "world/input/input_resources.hpp"

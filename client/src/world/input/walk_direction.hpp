@@ -1,7 +1,7 @@
 #pragma once
 // Walking keys turned into a direction on the ground, relative to the camera's heading.
-#include "dev/dev_switches.hpp"
 #include "proto/records.hpp"
+#include "world/camera_offset.hpp"
 
 #include <velmora/platform/input.hpp>
 

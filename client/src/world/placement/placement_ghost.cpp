@@ -1,11 +1,11 @@
 #include "world/placement/placement_ghost.hpp"
 
 #include "map/house_footprint.hpp"
-#include "ui/widgets/ui_nodes.hpp"
 #include "world/game_entity.hpp"
 #include "world/placement/placing_deed.hpp"
 
 #include <velmora/render/scene3d/light.hpp>
+#include <velmora/ui/components.hpp>
 
 #include <numbers>
 
@@ -53,10 +53,10 @@ Entity spawn_placement_hint(Commands& commands) {
     const ui::Color colour = ui::Color::rgba(1.0f, 1.0f, 1.0f, 0.85f);
     return commands
         .spawn(PlacementHint{}, GameEntity{},
-               Node{.position = PositionType::Absolute,
-                    .left = px(kPlacementHintInset),
-                    .bottom = px(kPlacementHintInset)},
-               Text{kPlacementHintText, kPlacementHintFontSize, colour})
+               ui::Node{.position = ui::PositionType::Absolute,
+                        .left = ui::px(kPlacementHintInset),
+                        .bottom = ui::px(kPlacementHintInset)},
+               ui::Text{kPlacementHintText, kPlacementHintFontSize, colour})
         .id();
 }
 

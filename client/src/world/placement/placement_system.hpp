@@ -1,8 +1,8 @@
 #pragma once
 // House placement: the ghost under the cursor while a deed is being used, and the request to build.
 #include "net/net.hpp"
+#include "state/input_claims.hpp"
 #include "state/state.hpp"
-#include "ui/hud/ui_hover.hpp"
 #include "world/camera/game_camera.hpp"
 #include "world/entity_id.hpp"
 #include "world/input/input_resources.hpp"

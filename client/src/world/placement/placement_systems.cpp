@@ -1,8 +1,8 @@
 #include "world/placement/placement_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
+#include "state/input_claims.hpp"
 #include "state/state.hpp"
-#include "ui/hud/ui_hover.hpp"
 #include "world/placement/placement_system.hpp"
 #include "world/placement/placing_deed.hpp"
 

@@ -1,6 +1,6 @@
 #include "world/target_ring/target_ring_plugin.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "world/target_ring/target_ring.hpp"
 

@@ -1,6 +1,6 @@
 #include "world/terrain/prop_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "world/terrain/house_paths.hpp"
 #include "world/terrain/merge_props.hpp"

@@ -1,6 +1,6 @@
 #include "world/toon/toon_plugin.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "world/toon/toonify.hpp"
 

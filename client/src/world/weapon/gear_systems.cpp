@@ -1,6 +1,6 @@
 #include "world/weapon/gear_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "world/weapon/grip.hpp"
 #include "world/weapon/grip_tables.hpp"

@@ -3,10 +3,10 @@
 // delivers them (one arrival number each, the key state updated alongside), and the chat's nodes.
 #include "hud_harness.hpp"
 
+#include "state/text_focus.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/hud/hud_state.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
 #include "ui/widgets/text_field.hpp"
-#include "ui/widgets/text_focus.hpp"
 
 #include <velmora/ecs/messages.hpp>
 

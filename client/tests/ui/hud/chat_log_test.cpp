@@ -2,9 +2,9 @@
 // changes or its node is new.
 #include "chat_harness.hpp"
 
-#include "net/net_plugin.hpp"
+#include "dispatch/net_plugin.hpp"
+#include "state/chat_log.hpp"
 #include "ui/hud/chat/chat_log_view.hpp"
-#include "ui/hud/chat_log.hpp"
 #include "world/game_entity.hpp"
 
 #include <velmora/ecs/hierarchy.hpp>

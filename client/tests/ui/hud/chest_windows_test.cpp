@@ -1,6 +1,6 @@
 // The Trade Chest and House Chest windows' contents: note, coin line, put and take coin buttons,
 // the pane with its numbered cells, and the hint; nothing until the chest's items are known.
-#include "ui/hud/setup/hud_palette.hpp"
+#include "ui/hud/hud_palette.hpp"
 #include "ui/hud/slots/slot_components.hpp"
 #include "ui/hud/windows/window_bodies.hpp"
 #include "window_body_tree.hpp"

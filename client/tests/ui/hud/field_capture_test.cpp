@@ -3,7 +3,7 @@
 #include "hud_harness.hpp"
 
 #include "ui/hud/field_capture.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
+#include "ui/hud/hud_markers.hpp"
 
 #include <gtest/gtest.h>
 

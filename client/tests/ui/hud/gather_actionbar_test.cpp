@@ -3,7 +3,7 @@
 
 #include "map/map_queries.hpp"
 #include "ui/hud/actionbar/actionbar.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
+#include "ui/hud/hud_markers.hpp"
 
 #include <gtest/gtest.h>
 

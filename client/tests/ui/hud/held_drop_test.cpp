@@ -5,8 +5,8 @@
 
 #include "rules/item_def.hpp"
 #include "rules/item_stack.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/hud_markers.hpp"
+#include "ui/hud/icon_paths.hpp"
 
 #include <gtest/gtest.h>
 

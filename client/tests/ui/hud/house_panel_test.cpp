@@ -2,7 +2,7 @@
 // names, and that "Demolish" asks for exactly the own building the dialog names, or for nothing.
 #include "hud_harness.hpp"
 
-#include "ui/hud/blocks_clicks.hpp"
+#include "state/blocks_clicks.hpp"
 #include "ui/hud/house/house_panel.hpp"
 #include "ui/hud/ui_hover.hpp"
 #include "world/game_entity.hpp"

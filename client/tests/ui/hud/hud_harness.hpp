@@ -2,8 +2,8 @@
 // A headless app in the Game state with the HUD plugin and the client core's resources: the input
 // resources the window shell keeps, the world's grip tables, and a connected socket pair standing in
 // for the server.
+#include "dispatch/net_plugin.hpp"
 #include "net/net.hpp"
-#include "net/net_plugin.hpp"
 #include "proto/client_reader.hpp"
 #include "state/state.hpp"
 #include "support/server_peer.hpp"

@@ -3,9 +3,9 @@
 #include "hud_harness.hpp"
 
 #include "proto/frame.hpp"
+#include "state/text_focus.hpp"
 #include "ui/hud/hud_input.hpp"
 #include "ui/widgets/text_field.hpp"
-#include "ui/widgets/text_focus.hpp"
 
 #include <gtest/gtest.h>
 

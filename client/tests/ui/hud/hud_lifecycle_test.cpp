@@ -2,11 +2,11 @@
 // screen and back.
 #include "hud_harness.hpp"
 
+#include "state/chat_log.hpp"
 #include "ui/hud/actionbar/actionbar.hpp"
-#include "ui/hud/chat_log.hpp"
+#include "ui/hud/hud_markers.hpp"
+#include "ui/hud/icon_paths.hpp"
 #include "ui/hud/pause.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
 #include "world/game_entity.hpp"
 
 #include <velmora/ecs/hierarchy.hpp>

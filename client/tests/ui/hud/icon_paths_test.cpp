@@ -1,7 +1,7 @@
 // Icon files for HUD image nodes: each file is asked for once, made into a texture once, and a file
 // that cannot be had is not asked for again.
 #include "temp_dir.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/icon_paths.hpp"
 
 #include <stb/stb_image_write.h>
 

@@ -1,6 +1,6 @@
 // The Inventory window's content: three rows of five cells numbered 0 to 14 and the coin line,
 // built from the player's data whatever its size.
-#include "ui/hud/setup/hud_palette.hpp"
+#include "ui/hud/hud_palette.hpp"
 #include "ui/hud/slots/slot_components.hpp"
 #include "ui/hud/windows/window_bodies.hpp"
 #include "window_body_tree.hpp"

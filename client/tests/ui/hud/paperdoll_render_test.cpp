@@ -9,8 +9,8 @@
 #include "ui/hud/doll/doll_view.hpp"
 #include "ui/hud/doll/paperdoll_stage.hpp"
 #include "ui/hud/hud_state.hpp"
-#include "ui/screens/preview_stage.hpp"
 #include "ui/widgets/ui_nodes.hpp"
+#include "world/stage/preview_stage.hpp"
 #include "world/weapon/gear_components.hpp"
 
 #include <velmora/app/app.hpp>

@@ -2,8 +2,8 @@
 #include "hud_harness.hpp"
 
 #include "map/map_queries.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/hud/plates/fps_counter.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
 #include "world/game_entity.hpp"
 
 #include <gtest/gtest.h>

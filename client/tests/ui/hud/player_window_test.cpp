@@ -1,7 +1,7 @@
 // The Player window's content: the equipment slots around the doll image, the weapon row and the
 // statistics line.
 #include "ui/hud/doll/paperdoll_stage.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/icon_paths.hpp"
 #include "ui/hud/slots/slot_components.hpp"
 #include "ui/hud/tooltip_text.hpp"
 #include "ui/hud/windows/player_window.hpp"

@@ -4,7 +4,7 @@
 
 #include "rules/item_def.hpp"
 #include "rules/item_text.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/hud/tooltip_text.hpp"
 
 #include <gtest/gtest.h>

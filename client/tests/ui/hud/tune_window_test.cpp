@@ -4,8 +4,8 @@
 
 #include "ui/hud/grips/grip_copy.hpp"
 #include "ui/hud/grips/grip_widgets.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/hud/hud_state.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
 #include "ui/hud/tuning/tune_state.hpp"
 #include "ui/hud/windows/game_window.hpp"
 #include "ui/hud/windows/window_place.hpp"

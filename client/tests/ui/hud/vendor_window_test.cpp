@@ -1,6 +1,6 @@
 // The Vendor window's content: the tab row, "Loading…" until this vendor's stock is there, the
 // sorted stock with its price texts, and the sell pane with its ten buyback places.
-#include "ui/hud/setup/hud_palette.hpp"
+#include "ui/hud/hud_palette.hpp"
 #include "ui/hud/slots/slot_components.hpp"
 #include "ui/hud/windows/vendor_prices.hpp"
 #include "ui/hud/windows/window_bodies.hpp"

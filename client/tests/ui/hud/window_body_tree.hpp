@@ -2,7 +2,7 @@
 // Builds one window body in a bare world and reads the node tree back: children in order, texts,
 // icons and the components a cell carries, so that body tests compare short descriptions.
 #include "proto/records.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/icon_paths.hpp"
 #include "ui/hud/tooltip_text.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 

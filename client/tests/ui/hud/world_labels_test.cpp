@@ -3,7 +3,7 @@
 // figure stays and gone with it.
 #include "hud_harness.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "ui/hud/plates/label_projection.hpp"
 #include "ui/hud/plates/world_labels.hpp"
 #include "world/camera/game_camera.hpp"

@@ -1,11 +1,11 @@
 #pragma once
 // A headless app with the animation systems, and animated models whose scene (a chain of nodes
 // with the animation player at its end) can be spawned later, as a loading glTF scene would be.
+#include "state/fx_event.hpp"
 #include "state/state.hpp"
 #include "world/animation/anim_components.hpp"
 #include "world/animation/animation_systems.hpp"
 #include "world/entity_id.hpp"
-#include "world/fx_event.hpp"
 #include "world/mirror_components.hpp"
 
 #include <velmora/app/app.hpp>

@@ -1,6 +1,6 @@
 // toonify in a headless app: which entities get the toon material, when, and how the toon
 // materials are shared and dropped.
-#include "net/net_plugin.hpp"
+#include "dispatch/net_plugin.hpp"
 #include "state/state.hpp"
 #include "world/toon/toon_material.hpp"
 #include "world/toon/toon_plugin.hpp"

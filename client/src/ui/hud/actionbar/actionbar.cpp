@@ -1,8 +1,8 @@
 #include "ui/hud/actionbar/actionbar.hpp"
 
 #include "rules/equipment.hpp"
-#include "ui/hud/blocks_clicks.hpp"
-#include "ui/hud/setup/hud_palette.hpp"
+#include "state/blocks_clicks.hpp"
+#include "ui/hud/hud_palette.hpp"
 
 namespace velmora::client {
 

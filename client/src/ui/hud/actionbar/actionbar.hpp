@@ -3,7 +3,7 @@
 // the picture of the weapon in the main hand.
 #include "net/net.hpp"
 #include "state/state.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/icon_paths.hpp"
 #include "ui/hud/tooltip_text.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 

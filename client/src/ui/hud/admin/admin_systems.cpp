@@ -1,6 +1,6 @@
 #include "ui/hud/admin/admin_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "ui/hud/admin/admin_buttons.hpp"
 #include "ui/hud/admin/admin_window.hpp"

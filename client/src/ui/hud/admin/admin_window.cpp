@@ -1,11 +1,11 @@
 #include "ui/hud/admin/admin_window.hpp"
 
+#include "state/blocks_clicks.hpp"
 #include "ui/hud/admin/admin_grips.hpp"
-#include "ui/hud/blocks_clicks.hpp"
 #include "ui/hud/grips/grip_texts.hpp"
 #include "ui/hud/grips/grip_widgets.hpp"
 #include "ui/hud/hud_cursor.hpp"
-#include "ui/hud/setup/hud_palette.hpp"
+#include "ui/hud/hud_palette.hpp"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // The lines of the chat box, rebuilt from `ChatLog`.
-#include "ui/hud/chat_log.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
+#include "state/chat_log.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 
 #include <velmora/app/app.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // Scrolling the chat log with the wheel, and the scrollbar that shows where the view is.
+#include "ui/hud/hud_markers.hpp"
 #include "ui/hud/hud_state.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 
 #include <velmora/app/app.hpp>

@@ -1,6 +1,6 @@
 #include "ui/hud/chat/chat_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "ui/hud/chat/chat_input.hpp"
 #include "ui/hud/chat/chat_log_view.hpp"

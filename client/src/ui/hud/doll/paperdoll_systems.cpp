@@ -1,14 +1,14 @@
 #include "ui/hud/doll/paperdoll_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "ui/hud/doll/doll_view.hpp"
-#include "ui/screens/preview_stage.hpp"
 #include "world/animation/anim_components.hpp"
 #include "world/animation/class_clips.hpp"
 #include "world/asset_picks.hpp"
 #include "world/entities/gear_attach.hpp"
 #include "world/game_entity.hpp"
 #include "world/mirror_components.hpp"
+#include "world/stage/preview_stage.hpp"
 
 #include <velmora/scene/gltf_scene.hpp>
 

@@ -1,8 +1,8 @@
 #include "ui/hud/grips/grip_widgets.hpp"
 
-#include "ui/hud/blocks_clicks.hpp"
+#include "state/blocks_clicks.hpp"
 #include "ui/hud/grips/grip_copy.hpp"
-#include "ui/hud/setup/hud_palette.hpp"
+#include "ui/hud/hud_palette.hpp"
 
 #include <utility>
 

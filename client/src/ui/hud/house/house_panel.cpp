@@ -1,9 +1,9 @@
 #include "ui/hud/house/house_panel.hpp"
 
-#include "startup/frame_sets.hpp"
-#include "ui/hud/blocks_clicks.hpp"
+#include "state/blocks_clicks.hpp"
+#include "state/frame_sets.hpp"
 #include "ui/hud/hud_input.hpp"
-#include "ui/hud/setup/hud_palette.hpp"
+#include "ui/hud/hud_palette.hpp"
 #include "world/game_entity.hpp"
 
 #include <fmt/format.h>

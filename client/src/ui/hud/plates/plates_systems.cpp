@@ -1,6 +1,6 @@
 #include "ui/hud/plates/plates_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "ui/hud/hud_maths.hpp"
 #include "ui/hud/plates/plate_texts.hpp"
 #include "ui/hud/plates/world_labels.hpp"

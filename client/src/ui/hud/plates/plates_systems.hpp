@@ -2,8 +2,8 @@
 // The always-visible status of the play screen: the own plate, the target plate and the frame
 // counter, written into the nodes the HUD layout built.
 #include "state/state.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/hud/plates/fps_counter.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 
 #include <velmora/app/app.hpp>

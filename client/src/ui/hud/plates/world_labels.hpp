@@ -2,7 +2,7 @@
 // The name labels over the mirrored world figures: one text node per figure, under the world label
 // layer, placed each frame where the figure shows through the game camera.
 #include "state/state.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 #include "world/camera/game_camera.hpp"
 #include "world/entity_id.hpp"

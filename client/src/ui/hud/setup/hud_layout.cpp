@@ -1,10 +1,10 @@
 #include "ui/hud/setup/hud_layout.hpp"
 
-#include "ui/hud/blocks_clicks.hpp"
+#include "state/blocks_clicks.hpp"
+#include "ui/hud/hud_markers.hpp"
+#include "ui/hud/hud_palette.hpp"
 #include "ui/hud/hud_state.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
-#include "ui/hud/setup/hud_palette.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/icon_paths.hpp"
 #include "ui/widgets/text_field.hpp"
 
 #include <array>

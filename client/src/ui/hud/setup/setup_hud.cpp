@@ -1,10 +1,10 @@
 #include "ui/hud/setup/setup_hud.hpp"
 
 #include "ui/hud/actionbar/actionbar.hpp"
+#include "ui/hud/actionbar/gather_bar.hpp"
 #include "ui/hud/doll/paperdoll_systems.hpp"
-#include "ui/hud/setup/gather_bar.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/hud/setup/hud_layout.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
 #include "world/game_entity.hpp"
 
 namespace velmora::client {

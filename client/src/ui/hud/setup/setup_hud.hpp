@@ -1,14 +1,14 @@
 #pragma once
 // The fixed HUD of the Game state: built on every entry into the state, its per-play state reset
 // on every exit. The trees themselves go with the other play-time entities (`GameEntity`).
+#include "state/chat_log.hpp"
 #include "state/state.hpp"
+#include "state/text_focus.hpp"
 #include "ui/hud/admin/admin_state.hpp"
-#include "ui/hud/chat_log.hpp"
 #include "ui/hud/doll/paperdoll_stage.hpp"
 #include "ui/hud/hud_state.hpp"
 #include "ui/hud/plates/world_labels.hpp"
 #include "ui/hud/slots/held_item.hpp"
-#include "ui/widgets/text_focus.hpp"
 #include "world/input/input_resources.hpp"
 
 #include <velmora/app/app.hpp>

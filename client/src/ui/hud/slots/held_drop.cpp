@@ -80,30 +80,9 @@ struct DropContext {
 };
 
 void drop(const DropContext& c, const InvSlot& slot) {
-    const HeldItem& held = c.held;
-    const std::optional<std::int32_t> amount = held_move_amount(held, false);
-    switch (held.source) {
-    case HeldSource::Inventory:
-        if (amount && c.from_inventory() && holds_slot(own_inventory(c.player), slot.index)) {
-            c.send(CM::MoveItem{held.index, slot.index, *amount});
-        }
-        break;
-    case HeldSource::Equipment:
-        c.send(CM::UnequipItem{std::string(equip_slot_name(held.slot))});
-        break;
-    case HeldSource::Chest:
-        if (amount && holds_slot(trade_chest_items(c.world), held.index)) {
-            c.send(CM::ChestTakeItem{held.index, *amount});
-        }
-        break;
-    case HeldSource::HouseChest:
-        if (amount && c.flags.house_chest && holds_slot(house_chest_items(c.house_chest), held.index)) {
-            c.send(CM::HouseChestTakeItem{c.flags.house_chest->first, c.flags.house_chest->second, held.index,
-                                          *amount});
-        }
-        break;
-    case HeldSource::None:
-        break;
+    if (const auto message = put_held_on_inventory_slot(c.held, false, slot.index, c.player, c.world,
+                                                        c.house_chest, c.flags)) {
+        c.send(*message);
     }
 }
 

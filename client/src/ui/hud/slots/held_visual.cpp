@@ -2,7 +2,7 @@
 
 #include "rules/item_def.hpp"
 #include "ui/hud/hud_cursor.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/icon_paths.hpp"
 
 namespace velmora::client {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The picture of the held stack under the cursor.
-#include "ui/hud/setup/hud_markers.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/hud/slots/held_item.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 

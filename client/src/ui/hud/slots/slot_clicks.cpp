@@ -78,32 +78,15 @@ void pick_up(HeldItem& held, const proto::ItemStack& stack, HeldSource source, s
 
 void press(PressContext& c, const InvSlot& slot) {
     HeldItem& held = c.held;
-    const std::optional<std::int32_t> amount = held_move_amount(held, c.shift);
-    switch (held.source) {
-    case HeldSource::None:
+    if (held.source == HeldSource::None) {
         if (const proto::ItemStack* stack = stack_at(own_inventory(c.player), slot.index)) {
             pick_up(held, *stack, HeldSource::Inventory, slot.index);
         }
         return;
-    case HeldSource::Inventory:
-        if (amount && c.holds_inventory_slot(held.index) && c.holds_inventory_slot(slot.index)) {
-            c.send(CM::MoveItem{held.index, slot.index, *amount});
-        }
-        break;
-    case HeldSource::Equipment:
-        c.send(CM::UnequipItem{std::string(equip_slot_name(held.slot))});
-        break;
-    case HeldSource::Chest:
-        if (amount && holds_slot(trade_chest_items(c.world), held.index)) {
-            c.send(CM::ChestTakeItem{held.index, *amount});
-        }
-        break;
-    case HeldSource::HouseChest:
-        if (amount && c.flags.house_chest && holds_slot(house_chest_items(c.house_chest), held.index)) {
-            c.send(CM::HouseChestTakeItem{c.flags.house_chest->first, c.flags.house_chest->second, held.index,
-                                          *amount});
-        }
-        break;
+    }
+    if (const auto message = put_held_on_inventory_slot(held, c.shift, slot.index, c.player, c.world,
+                                                        c.house_chest, c.flags)) {
+        c.send(*message);
     }
     held.clear();
 }

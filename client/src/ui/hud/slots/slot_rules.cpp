@@ -2,6 +2,8 @@
 
 #include "rules/item_stack.hpp"
 
+#include <string>
+
 namespace velmora::client {
 
 const proto::Inventory* own_inventory(const PlayerData& player) {
@@ -33,6 +35,39 @@ std::optional<std::int32_t> held_move_amount(const HeldItem& held, bool one_only
         return std::nullopt;
     }
     return one_only ? 1 : shown;
+}
+
+std::optional<proto::ClientMessage> put_held_on_inventory_slot(const HeldItem& held, bool one_only,
+                                                               std::uint64_t slot, const PlayerData& player,
+                                                               const WorldState& world,
+                                                               const HouseChestState& house_chest,
+                                                               const HudFlags& flags) {
+    using CM = proto::ClientMessage;
+    const std::optional<std::int32_t> amount = held_move_amount(held, one_only);
+    switch (held.source) {
+    case HeldSource::Inventory:
+        if (amount && holds_slot(own_inventory(player), held.index) &&
+            holds_slot(own_inventory(player), slot)) {
+            return CM::MoveItem{held.index, slot, *amount};
+        }
+        break;
+    case HeldSource::Equipment:
+        return CM::UnequipItem{std::string(equip_slot_name(held.slot))};
+    case HeldSource::Chest:
+        if (amount && holds_slot(trade_chest_items(world), held.index)) {
+            return CM::ChestTakeItem{held.index, *amount};
+        }
+        break;
+    case HeldSource::HouseChest:
+        if (amount && flags.house_chest && holds_slot(house_chest_items(house_chest), held.index)) {
+            return CM::HouseChestTakeItem{flags.house_chest->first, flags.house_chest->second, held.index,
+                                          *amount};
+        }
+        break;
+    case HeldSource::None:
+        break;
+    }
+    return std::nullopt;
 }
 
 proto::ItemStack one_of(const proto::ItemStack& stack) {

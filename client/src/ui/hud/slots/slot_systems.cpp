@@ -1,6 +1,6 @@
 #include "ui/hud/slots/slot_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "ui/hud/slots/held_drop.hpp"
 #include "ui/hud/slots/held_visual.hpp"

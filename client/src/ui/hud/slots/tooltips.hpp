@@ -1,7 +1,7 @@
 #pragma once
 // The tooltip box next to the cursor: the description of the item under it (in detail while Tab
 // is held) or a control's fixed text; none while a stack is held.
-#include "ui/hud/setup/hud_markers.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/hud/slots/held_item.hpp"
 #include "ui/hud/tooltip_text.hpp"
 #include "ui/widgets/ui_nodes.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 // The Tune window's buttons, the HUD's Tune button, and the value texts that follow the grip tables.
 #include "ui/hud/grips/grip_copy.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/hud/hud_state.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
 #include "ui/hud/tuning/tune_state.hpp"
 #include "world/weapon/grip.hpp"
 #include "world/weapon/grip_tables.hpp"

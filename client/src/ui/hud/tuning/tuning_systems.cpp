@@ -1,6 +1,6 @@
 #include "ui/hud/tuning/tuning_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "ui/hud/tuning/tuning_buttons.hpp"
 #include "ui/hud/tuning/tuning_window.hpp"

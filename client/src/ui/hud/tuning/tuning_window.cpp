@@ -4,7 +4,7 @@
 #include "ui/hud/grips/grip_texts.hpp"
 #include "ui/hud/grips/grip_widgets.hpp"
 #include "ui/hud/hud_cursor.hpp"
-#include "ui/hud/setup/hud_palette.hpp"
+#include "ui/hud/hud_palette.hpp"
 #include "ui/hud/tuning/tune_tabs.hpp"
 
 #include <fmt/format.h>

@@ -1,5 +1,5 @@
 #include "rules/money.hpp"
-#include "ui/hud/setup/hud_palette.hpp"
+#include "ui/hud/hud_palette.hpp"
 #include "ui/hud/slots/slot_components.hpp"
 #include "ui/hud/windows/coin_counts.hpp"
 #include "ui/hud/windows/item_cell.hpp"

@@ -1,7 +1,7 @@
 #include "ui/hud/windows/coin_counts.hpp"
 
-#include "ui/hud/setup/hud_palette.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/hud_palette.hpp"
+#include "ui/hud/icon_paths.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 
 #include <string>

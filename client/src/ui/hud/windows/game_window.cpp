@@ -1,6 +1,6 @@
 #include "ui/hud/windows/game_window.hpp"
 
-#include "ui/hud/blocks_clicks.hpp"
+#include "state/blocks_clicks.hpp"
 #include "ui/widgets/colours.hpp"
 #include "world/game_entity.hpp"
 

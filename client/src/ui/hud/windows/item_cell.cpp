@@ -1,7 +1,7 @@
 #include "ui/hud/windows/item_cell.hpp"
 
-#include "ui/hud/setup/hud_palette.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/hud_palette.hpp"
+#include "ui/hud/icon_paths.hpp"
 #include "ui/hud/tooltip_text.hpp"
 
 #include <utility>

@@ -2,8 +2,8 @@
 
 #include "rules/item_text.hpp"
 #include "ui/hud/doll/paperdoll_stage.hpp"
-#include "ui/hud/setup/hud_palette.hpp"
-#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/hud_palette.hpp"
+#include "ui/hud/icon_paths.hpp"
 #include "ui/hud/tooltip_text.hpp"
 #include "ui/hud/windows/window_bodies.hpp"
 

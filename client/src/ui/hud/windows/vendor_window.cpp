@@ -1,6 +1,6 @@
 #include "rules/item_rules.hpp"
 #include "rules/money.hpp"
-#include "ui/hud/setup/hud_palette.hpp"
+#include "ui/hud/hud_palette.hpp"
 #include "ui/hud/slots/slot_components.hpp"
 #include "ui/hud/windows/item_cell.hpp"
 #include "ui/hud/windows/vendor_prices.hpp"

@@ -1,6 +1,6 @@
 #include "ui/hud/windows/window_systems.hpp"
 
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 #include "ui/hud/windows/ensure_windows.hpp"
 #include "ui/hud/windows/window_drag.hpp"

@@ -4,7 +4,7 @@
 #include "ui/screens/info/info_rules.hpp"
 #include "ui/screens/info/info_stage.hpp"
 #include "ui/screens/info/model_view.hpp"
-#include "ui/screens/preview_stage.hpp"
+#include "world/stage/preview_stage.hpp"
 
 #include <algorithm>
 

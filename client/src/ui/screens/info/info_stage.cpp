@@ -2,8 +2,8 @@
 
 #include "ui/screens/info/model_view.hpp"
 #include "ui/screens/info/models_page.hpp"
-#include "ui/screens/preview_stage.hpp"
 #include "world/asset_picks.hpp"
+#include "world/stage/preview_stage.hpp"
 
 #include <velmora/scene/gltf_scene.hpp>
 

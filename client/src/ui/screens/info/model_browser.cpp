@@ -1,6 +1,6 @@
 #include "ui/screens/info/model_browser.hpp"
 
-#include "startup/exe_dir.hpp"
+#include "env/exe_dir.hpp"
 #include "ui/widgets/utf8_text.hpp"
 
 #include <sys/stat.h>

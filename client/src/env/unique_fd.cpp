@@ -1,4 +1,4 @@
-#include "net/unique_fd.hpp"
+#include "env/unique_fd.hpp"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "startup/exe_dir.hpp"
+#include "env/exe_dir.hpp"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "ui/screens/preview_stage.hpp"
+#include "world/stage/preview_stage.hpp"
 
 #include <velmora/app/log.hpp>
 #include <velmora/render/scene3d/material.hpp>

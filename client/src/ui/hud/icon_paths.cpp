@@ -1,4 +1,4 @@
-#include "ui/hud/setup/icon_paths.hpp"
+#include "ui/hud/icon_paths.hpp"
 
 #include <velmora/app/log.hpp>
 

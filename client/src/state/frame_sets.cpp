@@ -1,4 +1,4 @@
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 
 namespace velmora::client {
 

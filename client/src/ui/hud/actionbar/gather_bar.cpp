@@ -1,8 +1,8 @@
-#include "ui/hud/setup/gather_bar.hpp"
+#include "ui/hud/actionbar/gather_bar.hpp"
 
 #include "map/map_queries.hpp"
 #include "ui/hud/hud_maths.hpp"
-#include "ui/hud/setup/hud_palette.hpp"
+#include "ui/hud/hud_palette.hpp"
 
 #include <chrono>
 #include <string>

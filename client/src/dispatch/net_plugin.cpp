@@ -1,8 +1,8 @@
-#include "net/net_plugin.hpp"
+#include "dispatch/net_plugin.hpp"
 
 #include "dispatch/dispatch.hpp"
 #include "net/net.hpp"
-#include "startup/frame_sets.hpp"
+#include "state/frame_sets.hpp"
 #include "state/state.hpp"
 
 namespace velmora::client {

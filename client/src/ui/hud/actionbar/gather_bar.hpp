@@ -2,7 +2,7 @@
 // The gather bar: a strip above the action bar that shows a running gather with its fill and
 // percentage, hidden while nothing is gathered.
 #include "state/state.hpp"
-#include "ui/hud/setup/hud_markers.hpp"
+#include "ui/hud/hud_markers.hpp"
 #include "ui/widgets/ui_nodes.hpp"
 
 #include <velmora/app/app.hpp>
