@@ -62,7 +62,9 @@ void DevPlugin::build(App& app) const {
     if (const auto zoom = zoom_switch(env("VELMORA_ZOOM"))) {
         app.insert_resource(CameraZoom{*zoom});
     }
-    app.insert_resource(CameraOffset{parse_camera_offset(env("VELMORA_CAM_OFF"))});
+    if (const auto offset = env("VELMORA_CAM_OFF")) {
+        app.insert_resource(CameraOffset{parse_camera_offset(offset)});
+    }
     WindowsOnArrival arrival;
     arrival.tune = env("VELMORA_TUNE").has_value();
     if (const auto open = env("VELMORA_OPEN")) {

@@ -1,5 +1,6 @@
 #include "dev/dev.hpp"
 #include "dev/dev_autologin.hpp"
+#include "world/camera_offset.hpp"
 #include "world/camera_zoom.hpp"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ TEST(DevPlugin, WithoutSwitchesOnlyDefaultsAndDiagnostics) {
     EXPECT_EQ(app.world().resource<QuitAfter>()->seconds, 0.0f);
     EXPECT_EQ(app.world().resource<ShotAfter>()->seconds, 0.0f);
     EXPECT_EQ(app.world().resource<CameraZoom>(), nullptr);
+    EXPECT_EQ(app.world().resource<CameraOffset>(), nullptr);
     EXPECT_TRUE(app.has_plugin<FrameTimeDiagnosticsPlugin>());
     EXPECT_EQ(app.world().resource<DiagnosticsStore>()->get("fps")->max_history(), 120u);
 }
@@ -53,7 +55,8 @@ TEST(DevPlugin, ReadsEverySwitchOfItsBuildStep) {
                                       {"VELMORA_ADDR", "10.0.0.2:26000"},
                                       {"VELMORA_QUIT_AFTER", "2.5"},
                                       {"VELMORA_SCREENSHOT", "1e0"},
-                                      {"VELMORA_ZOOM", "0.1"}})});
+                                      {"VELMORA_ZOOM", "0.1"},
+                                      {"VELMORA_CAM_OFF", "3, 15,-4"}})});
     const AutoLogin* login = app.world().resource<AutoLogin>();
     ASSERT_TRUE(login->login);
     EXPECT_EQ(login->login->account, "ann");
@@ -65,6 +68,8 @@ TEST(DevPlugin, ReadsEverySwitchOfItsBuildStep) {
     EXPECT_EQ(app.world().resource<ShotAfter>()->seconds, 1.0f);
     ASSERT_NE(app.world().resource<CameraZoom>(), nullptr);
     EXPECT_EQ(app.world().resource<CameraZoom>()->value, 0.2f);
+    ASSERT_NE(app.world().resource<CameraOffset>(), nullptr);
+    EXPECT_EQ(app.world().resource<CameraOffset>()->value, (Vec3{3.0f, 15.0f, -4.0f}));
 }
 
 TEST(DevPlugin, ZoomReplacesTheWorldDefault) {
@@ -72,6 +77,22 @@ TEST(DevPlugin, ZoomReplacesTheWorldDefault) {
     app.insert_resource(CameraZoom{1.0f});
     app.add_plugins(DevPlugin{env_of({{"VELMORA_ZOOM", "3"}})});
     EXPECT_EQ(app.world().resource<CameraZoom>()->value, 1.8f);
+}
+
+TEST(DevPlugin, CameraOffsetReplacesTheWorldDefault) {
+    struct Case {
+        const char* text;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"-6,12,2.5", {-6.0f, 12.0f, 2.5f}}, {"0,30,0", kDefaultCameraOffset}, {"", kDefaultCameraOffset}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        App app;
+        app.insert_resource(CameraOffset{{1.0f, 2.0f, 3.0f}});
+        app.add_plugins(DevPlugin{env_of({{"VELMORA_CAM_OFF", c.text}})});
+        EXPECT_EQ(app.world().resource<CameraOffset>()->value, c.expected);
+    }
 }
 
 } // namespace

@@ -102,6 +102,16 @@ TEST_F(CameraTest, FollowsTheOwnCharacterAtTheZoomedOffsetOrElseTheFallbackFocus
     }
 }
 
+TEST_F(CameraTest, FollowsAtTheOffsetOfItsResource) {
+    h.enter_game();
+    EXPECT_EQ(h.res<CameraOffset>().value, (Vec3{9.9f, 20.0f, 9.9f})) << "created with the default";
+    h.res<CameraOffset>().value = {-6.0f, 12.0f, 2.5f};
+    h.res<CameraZoom>().value = 0.5f;
+    h.app.world().spawn(Transform::from_xyz(100, 2, 200), LocalPlayer{});
+    h.app.update();
+    expect_pose(pose(), {97.0f, 8.0f, 201.25f}, {100, 2.6f, 200});
+}
+
 TEST_F(CameraTest, KeepsItsScaleWhileFollowing) {
     h.enter_game();
     h.app.world().get_mut<Transform>(camera())->scale = glm::vec3(2.0f, 3.0f, 4.0f);

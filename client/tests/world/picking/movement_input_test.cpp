@@ -99,6 +99,13 @@ TEST_F(MovementTest, SendsOneMoveWhenTheDirectionChangesAndNoneWhileItStays) {
     EXPECT_EQ(h.res<MoveInput>(), (MoveInput{0, 0}));
 }
 
+TEST_F(MovementTest, WalksRelativeToTheCameraOffsetOfItsResource) {
+    // The camera stands at -x: W walks toward +x.
+    h.res<CameraOffset>().value = {-8.0f, 20.0f, 0.0f};
+    hold(KeyCode::W);
+    EXPECT_EQ(h.sent(), std::vector{move(1, 0)});
+}
+
 TEST_F(MovementTest, OppositeKeysFromStandingSendNothing) {
     h.res<ButtonInput<KeyCode>>().press(KeyCode::W);
     hold(KeyCode::S);
