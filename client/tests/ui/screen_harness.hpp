@@ -131,7 +131,10 @@ class ScreenHarness {
         return std::nullopt;
     }
 
+    // Sets a node's interaction state the way the UI does at the start of a frame: with a change tick
+    // of its own, so that even the frame's last system sees it as changed since its previous run.
     void set_interaction(Entity e, Interaction interaction) {
+        (void)world().increment_change_tick();
         Interaction* current = world().get_mut<Interaction>(e);
         ASSERT_NE(current, nullptr);
         *current = interaction;
