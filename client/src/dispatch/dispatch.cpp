@@ -35,9 +35,13 @@ struct Context {
     // The last refusal applied in this run, shown instead of a bare "Connection lost" when the server
     // refused and then closed.
     std::optional<std::string> refusal;
+    // The newest world snapshot of this run, stored when the run ends: a snapshot that a later one of the
+    // same run replaces is never stored, so a client that fell behind catches up in one frame.
+    proto::WorldSnapshot* newest_snapshot = nullptr;
 };
 
-enum class Flow { Continue, EndRun };
+// HoldSnapshot: the message is the run's newest snapshot and stays in the inbox until the run ends.
+enum class Flow { Continue, HoldSnapshot, EndRun };
 
 // Every status text of this module passes here, so server text in it never shows more than a few
 // lines.
@@ -82,14 +86,20 @@ void accept_login(Context& ctx, std::vector<proto::CharacterSummary>&& character
     request(ctx, AppState::Login, AppState::Characters);
 }
 
-// Stores `snapshot` as the world's, leaving the one it replaces in `snapshot`.
-void merge_snapshot(Context& ctx, proto::WorldSnapshot& snapshot) {
+// What a snapshot changes at its place among the other messages, even when a later snapshot of the same
+// run replaces it: the chat history of a full snapshot, and the houses and chest that a later partial
+// snapshot may keep.
+void take_in_order_parts(Context& ctx, proto::WorldSnapshot& snapshot) {
     if (snapshot.full) {
         ctx.chat_log->lines =
             merge_full_snapshot_chat(std::exchange(snapshot.chat, {}), ctx.chat_extras.get().lines);
     } else {
-        keep_unchanged_parts(snapshot, ctx.world->snapshot);
+        keep_unchanged_parts(snapshot, ctx.newest_snapshot ? *ctx.newest_snapshot : ctx.world->snapshot);
     }
+}
+
+// Stores `snapshot` as the world's, leaving the one it replaces in `snapshot`.
+void store_snapshot(Context& ctx, proto::WorldSnapshot& snapshot) {
     DepletedNodes& depleted = *ctx.depleted;
     depleted.tiles.clear();
     for (const proto::DepletedNode& node : snapshot.depleted) {
@@ -108,7 +118,7 @@ struct Apply {
     Flow operator()(SM::ConnectOk& m) const {
         if (m.protocol_version != proto::kProtocolVersion) {
             disconnect(*ctx.net);
-            ctx.net->reason = version_mismatch_reason(m.protocol_version);
+            set_disconnect_reason(*ctx.net, version_mismatch_reason(m.protocol_version));
             return Flow::EndRun;
         }
         ctx.session->account_creation_open = m.account_creation_open;
@@ -170,8 +180,9 @@ struct Apply {
     }
     Flow operator()(SM::DeleteCharacterFail& m) const { return refused(m.reason); }
     Flow operator()(SM::WorldState& m) const {
-        merge_snapshot(ctx, m.data);
-        return Flow::Continue;
+        take_in_order_parts(ctx, m.data);
+        ctx.newest_snapshot = &m.data;
+        return Flow::HoldSnapshot;
     }
     Flow operator()(SM::Chat& m) const {
         proto::ChatEntry entry{std::move(m.sender), std::move(m.text), m.time};
@@ -278,6 +289,34 @@ void report_disconnect(Context& ctx, std::string reason) {
     ctx.focus->field.reset();
 }
 
+// Applies `inbox` in arrival order, then stores the newest snapshot it held. EndRun when a message
+// ended the run early (the messages after it are dropped; the new reason shows next frame).
+Flow apply_inbox(Context& ctx, std::vector<proto::ServerMessage>& inbox) {
+    proto::MessageRecycler& recycler = ctx.net->recycler;
+    proto::ServerMessage* held = nullptr; // the message holding ctx.newest_snapshot
+    Flow end = Flow::Continue;
+    for (proto::ServerMessage& message : inbox) {
+        const Flow flow = std::visit(Apply{ctx}, message.value);
+        if (flow == Flow::EndRun) {
+            end = Flow::EndRun;
+            break;
+        }
+        if (flow == Flow::HoldSnapshot) {
+            if (held != nullptr) {
+                recycler.recycle(std::move(*held)); // replaced within the run: never stored
+            }
+            held = &message;
+            continue;
+        }
+        recycler.recycle(std::move(message));
+    }
+    if (held != nullptr) {
+        store_snapshot(ctx, *ctx.newest_snapshot);
+        recycler.recycle(std::move(*held));
+    }
+    return end;
+}
+
 } // namespace
 
 std::string version_mismatch_reason(std::string_view server_version) {
@@ -294,18 +333,13 @@ void dispatch_net(ResMut<NetClient> net, ResMut<Session> session, ResMut<WorldSt
     if (net.get().inbox.empty() && !net.get().reason) {
         return; // nothing arrived: leave every resource unmarked
     }
-    Context ctx{net, session, world,    player,      chat_log,       chat_extras,
-                fx,  gather,  depleted, next,        current->get(), focus,
-                hud, admin,   shop,     corpse_loot, house_chest,    std::nullopt};
+    Context ctx{net,    session,     world,       player,         chat_log, chat_extras, fx,
+                gather, depleted,    next,        current->get(), focus,    hud,         admin,
+                shop,   corpse_loot, house_chest, std::nullopt,   nullptr};
 
     std::vector<proto::ServerMessage> inbox = std::exchange(net->inbox, {});
-    for (proto::ServerMessage& message : inbox) {
-        if (std::visit(Apply{ctx}, message.value) == Flow::EndRun) {
-            return; // the rest of this frame's messages are dropped; the new reason shows next frame
-        }
-        net->recycler.recycle(std::move(message));
-    }
-    if (net.get().reason) {
+    const bool ended = apply_inbox(ctx, inbox) == Flow::EndRun;
+    if (!ended && net.get().reason) {
         report_disconnect(ctx, *std::exchange(net->reason, std::nullopt));
     }
 }

@@ -26,7 +26,9 @@ inline constexpr std::string_view kCharacterDeleted = "Character deleted";
 [[nodiscard]] std::string version_mismatch_reason(std::string_view server_version);
 
 // Each frame: applies every message of the connection's inbox in arrival order, then reports a pending
-// disconnect reason (status line, back to the join screen, admin and focus cleared). Messages that
+// disconnect reason (status line, back to the join screen, admin and focus cleared). Of several world
+// snapshots in one frame only the newest is stored; what the others carry (a full one's chat history,
+// houses and chest a later one keeps) still takes effect in its place among the other messages. Messages that
 // arrived before the connection ended are applied before the end is reported; when the server refused
 // something and then closed, the refusal is what the status line shows.
 void dispatch_net(ResMut<NetClient> net, ResMut<Session> session, ResMut<WorldState> world,

@@ -21,7 +21,7 @@ namespace {
 void fail_connection(NetClient& net, std::string reason) {
     net.socket.reset();
     net.connected = false;
-    net.reason = std::move(reason);
+    set_disconnect_reason(net, std::move(reason));
 }
 
 [[nodiscard]] bool make_non_blocking(int fd) {
@@ -45,7 +45,7 @@ void poll_connecting(NetClient& net, std::chrono::steady_clock::time_point now) 
     if (net.connect_started && now - *net.connect_started > kConnectWatchdog) {
         net.connecting = false;
         net.connect_rx.reset();
-        net.reason = std::string(net_reason::kTimedOut);
+        set_disconnect_reason(net, std::string(net_reason::kTimedOut));
         return; // a socket that arrived in this same poll is closed with `outcome`
     }
     if (!outcome) {
@@ -54,12 +54,12 @@ void poll_connecting(NetClient& net, std::chrono::steady_clock::time_point now) 
     net.connecting = false;
     net.connect_rx.reset();
     if (!outcome->has_value()) {
-        net.reason = std::move(outcome->error());
+        set_disconnect_reason(net, std::move(outcome->error()));
         return;
     }
     UniqueFd socket = std::move(*outcome).value();
     if (!make_non_blocking(socket.get())) {
-        net.reason = std::string(net_reason::kSocketSetup);
+        set_disconnect_reason(net, std::string(net_reason::kSocketSetup));
         return;
     }
     const int on = 1;
@@ -78,9 +78,9 @@ void poll_connected(NetClient& net) {
     }
     // Complete frames are decoded as they arrive, so those that came before the peer closed still
     // reach the inbox ahead of the disconnect.
-    const ReceiveOutcome received =
-        receive_frames(net.socket.get(), net.recv_buf, net.inbox,
-                       {.read_bytes = kReadBudgetPerPoll, .inbox_messages = kInboxLimit}, net.recycler);
+    const ReceiveOutcome received = receive_frames(
+        net.socket.get(), net.recv_buf, net.inbox,
+        {.read_bytes = poll_read_budget(net.socket.get()), .inbox_messages = kInboxLimit}, net.recycler);
     switch (received.state) {
     case ReceiveState::Open:
         return;
@@ -108,6 +108,11 @@ void start_connect(NetClient& net, std::string_view address) {
     } catch (const std::system_error& error) {
         log::panic(std::string("failed to spawn thread: ") + error.what());
     }
+}
+
+void set_disconnect_reason(NetClient& net, std::string reason) {
+    log::logger("client::net")->warn("disconnected: {}", reason);
+    net.reason = std::move(reason);
 }
 
 void disconnect(NetClient& net) {

@@ -22,13 +22,10 @@ namespace velmora::client {
 inline constexpr std::chrono::seconds kConnectWatchdog{10};
 // Bytes that may stay unsent in `outbound` after the socket would block.
 inline constexpr std::size_t kOutboundBacklogLimit = 1'048'576;
-// Bytes read from the socket in one poll at most: one largest frame with its header. The rest waits in
-// the kernel for the next frame, so a server that floods the client cannot keep one frame reading.
-inline constexpr std::size_t kReadBudgetPerPoll = proto::kMaxReceiveBuffer;
 // Decoded messages waiting for the dispatcher at most. A flood of tiny frames decodes into messages
-// many times their wire size, each applied by the dispatcher in the same frame; past this the frames
-// wait in the socket and the sender is slowed down.
-inline constexpr std::size_t kInboxLimit = 2048;
+// many times their wire size (a few hundred bytes each, against five on the wire): past this the frames
+// wait in the socket and the sender is slowed down. Far above what a real server sends in a slow frame.
+inline constexpr std::size_t kInboxLimit = 65'536;
 
 // Disconnect reasons set by the network layer.
 namespace net_reason {
@@ -63,6 +60,10 @@ void start_connect(NetClient& net, std::string_view address);
 // buffers and the inbox, so nothing of the dropped connection reaches the client state afterwards. A
 // pending reason stays for its reader.
 void disconnect(NetClient& net);
+
+// Records why the connection ended, for the dispatcher to report, replacing a reason nobody took yet. Every
+// reason is logged here, once, including one that a later reason replaces before it is shown.
+void set_disconnect_reason(NetClient& net, std::string reason);
 
 // Frames `message`, queues it and flushes. False when no socket is open or the flush fails; a false
 // result changes nothing else (the bytes stay queued and the next poll notices).

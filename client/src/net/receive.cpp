@@ -1,5 +1,6 @@
 #include "net/receive.hpp"
 
+#include "net/replaced_snapshot.hpp"
 #include "proto/frame.hpp"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <iterator>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace velmora::client {
@@ -29,7 +31,41 @@ namespace {
     return std::nullopt;
 }
 
+// Where the inbox's newest world snapshot is, if it holds one.
+[[nodiscard]] std::optional<std::size_t> newest_snapshot(const std::vector<proto::ServerMessage>& inbox) {
+    for (std::size_t i = inbox.size(); i > 0; --i) {
+        if (std::holds_alternative<proto::ServerMessage::WorldState>(inbox[i - 1].value)) {
+            return i - 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// Thins every snapshot that one appended from `first` on replaces, keeping the inbox's memory near one
+// snapshot however many arrive in one poll. `newest` follows the inbox's newest snapshot.
+void thin_replaced_snapshots(std::vector<proto::ServerMessage>& inbox, std::size_t first,
+                             std::optional<std::size_t>& newest, proto::MessageRecycler& recycler) {
+    for (std::size_t i = first; i < inbox.size(); ++i) {
+        const auto* snapshot = std::get_if<proto::ServerMessage::WorldState>(&inbox[i].value);
+        if (snapshot == nullptr) {
+            continue;
+        }
+        if (newest) {
+            thin_replaced_snapshot(inbox[*newest], snapshot->data, recycler);
+        }
+        newest = i;
+    }
+}
+
 } // namespace
+
+std::size_t poll_read_budget(int fd, std::size_t fallback) {
+    int held = 0;
+    if (::ioctl(fd, FIONREAD, &held) != 0 || held < 0) {
+        return fallback;
+    }
+    return std::max(static_cast<std::size_t>(held), proto::kReadChunkSize);
+}
 
 ReceiveOutcome receive_frames(int fd, std::vector<std::uint8_t>& buffer,
                               std::vector<proto::ServerMessage>& inbox, ReceiveLimits limits) {
@@ -42,13 +78,16 @@ ReceiveOutcome receive_frames(int fd, std::vector<std::uint8_t>& buffer,
                               proto::MessageRecycler& recycler) {
     std::array<std::uint8_t, proto::kReadChunkSize> chunk{};
     std::size_t total = 0;
+    std::optional<std::size_t> newest = newest_snapshot(inbox);
     for (;;) {
         // Frames left behind by a full inbox go first, and every frame is cut as soon as it is complete:
         // a complete frame never waits in the buffer while the inbox has room, so below the cap there
         // is always room for the rest of a partial one.
+        const std::size_t first_new = inbox.size();
         if (auto error = cut_frames(buffer, inbox, limits.inbox_messages, recycler)) {
             return {ReceiveState::ProtocolError, std::move(*error)};
         }
+        thin_replaced_snapshots(inbox, first_new, newest, recycler);
         if (inbox.size() >= limits.inbox_messages || total >= limits.read_bytes) {
             return {ReceiveState::Open, {}};
         }

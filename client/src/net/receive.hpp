@@ -1,5 +1,6 @@
 #pragma once
 
+#include "proto/frame.hpp"
 #include "proto/message_recycler.hpp"
 #include "proto/server_message.hpp"
 
@@ -29,6 +30,11 @@ struct ReceiveLimits {
     std::size_t read_bytes = 0;     // bytes read from the socket at most
     std::size_t inbox_messages = 0; // the inbox never holds more messages than this
 };
+
+// The bytes one poll reads: what the socket holds now, so that a slow frame catches up with everything the
+// server sent meanwhile while a server that sends as fast as the client reads cannot keep one poll
+// reading; at least one read, which also finds a close; `fallback` when the socket cannot say.
+[[nodiscard]] std::size_t poll_read_budget(int fd, std::size_t fallback = proto::kMaxReceiveBuffer);
 
 // Cuts the complete frames already in `buffer`, then reads the non-blocking socket in chunks and cuts
 // complete frames after every chunk, appending the decoded messages to `inbox` in arrival order. Stops
