@@ -50,23 +50,43 @@ Handles& handles() {
 // Set while this thread writes a report, so that a panic inside the report does not deadlock.
 thread_local bool writing_report = false;
 
-void write_report_text(std::string_view text) {
+// Whether `text` reached the crash log whole.
+[[nodiscard]] bool write_report_text(std::string_view text) {
     if (writing_report) {
-        return;
+        return false;
     }
     writing_report = true;
+    bool written = false;
     {
         Handles& h = handles();
         std::lock_guard lock(h.report_lock);
         if (h.report.valid()) {
-            (void)write_all(h.report.get(), text.data(), text.size());
+            written = write_all(h.report.get(), text.data(), text.size());
         }
     }
     writing_report = false;
+    return written;
 }
 
 void write_stderr(std::string_view text) noexcept {
     (void)write_all(STDERR_FILENO, text.data(), text.size());
+}
+
+// The raw part of a fatal-signal report; false when a write failed. Async-signal-safe.
+[[nodiscard]] bool write_raw_backtrace(int fd, void* const* frames, int count) noexcept {
+    constexpr std::string_view header = "===== BACKTRACE =====\n";
+    if (!write_all(fd, header.data(), header.size())) {
+        return false;
+    }
+    // backtrace() was primed at start-up, so it does not load libgcc here.
+    ::backtrace_symbols_fd(frames, count, fd);
+    return true;
+}
+
+// The readable part of a fatal-signal report; false when a write failed.
+[[nodiscard]] bool write_readable_backtrace(int fd, std::string_view readable) noexcept {
+    constexpr std::string_view header = "===== READABLE BACKTRACE =====\n";
+    return write_all(fd, header.data(), header.size()) && write_all(fd, readable.data(), readable.size());
 }
 
 // How long the readable part of a fatal-signal report may take before the process ends anyway.
@@ -116,23 +136,24 @@ void arm_report_watchdog() noexcept {
 
     const std::string_view notice = signal_notice(signal);
     const int fd = h.signal_fd.load(std::memory_order_relaxed);
-    if (fd >= 0) {
-        (void)write_all(fd, notice.data(), notice.size());
-    }
+    const bool notice_in_log = fd >= 0 && write_all(fd, notice.data(), notice.size());
     write_stderr(notice);
-    if (fd >= 0) {
-        // backtrace() was primed at start-up, so it does not load libgcc here.
-        void* frames[64];
-        const int count = ::backtrace(frames, 64);
-        constexpr std::string_view header = "===== BACKTRACE =====\n";
-        (void)write_all(fd, header.data(), header.size());
-        ::backtrace_symbols_fd(frames, count, fd);
 
-        arm_report_watchdog();
-        constexpr std::string_view readable_header = "===== READABLE BACKTRACE =====\n";
-        (void)write_all(fd, readable_header.data(), readable_header.size());
-        const std::string readable = interrupted_backtrace(context);
-        (void)write_all(fd, readable.data(), readable.size());
+    // The backtraces go into the log while it takes them. Without a log, or when a write to it fails (a
+    // full disk), the whole report goes to standard error instead, so that it is never lost.
+    void* frames[64];
+    const int count = ::backtrace(frames, 64);
+    const bool raw_in_log = notice_in_log && write_raw_backtrace(fd, frames, count);
+    if (!raw_in_log) {
+        (void)write_raw_backtrace(STDERR_FILENO, frames, count);
+    }
+    arm_report_watchdog();
+    const std::string readable = interrupted_backtrace(context);
+    if (raw_in_log && !write_readable_backtrace(fd, readable)) {
+        (void)write_raw_backtrace(STDERR_FILENO, frames, count);
+        (void)write_readable_backtrace(STDERR_FILENO, readable);
+    } else if (!raw_in_log) {
+        (void)write_readable_backtrace(STDERR_FILENO, readable);
     }
     ::_exit(128 + signal);
 }
@@ -165,7 +186,7 @@ std::string describe_current_exception() {
 
 void on_terminate() {
     if (!writing_report) {
-        write_panic_report(describe_current_exception(), capture_backtrace(1));
+        (void)write_panic_report(describe_current_exception(), capture_backtrace(1));
     }
     restore_default_abort();
     if (const std::terminate_handler previous = handles().previous_terminate) {
@@ -251,9 +272,11 @@ std::optional<std::filesystem::path> crash_log_init() {
 
 std::optional<std::filesystem::path> crash_log_init_in(const std::vector<std::filesystem::path>& bases) {
     const std::string stamp = log_stamp(std::time(nullptr));
+    std::string failures;
     for (const auto& base : bases) {
-        std::optional<CreatedLog> created = create_log_file(base, stamp);
+        Result<CreatedLog, std::string> created = create_log_file(base, stamp);
         if (!created) {
+            failures += fmt::format("\n  {}", created.error());
             continue;
         }
         Handles& h = handles();
@@ -271,6 +294,9 @@ std::optional<std::filesystem::path> crash_log_init_in(const std::vector<std::fi
         install_handlers();
         return created->path;
     }
+    // Without a log nothing else would tell that crashes go unrecorded.
+    write_stderr(
+        fmt::format("velmora: running without a log file; no log folder can be written:{}\n", failures));
     return std::nullopt;
 }
 
@@ -297,17 +323,23 @@ std::string panic_report(std::string_view description, std::string_view backtrac
     return fmt::format("\n===== PANIC =====\n{}\n===== BACKTRACE =====\n{}\n", description, backtrace);
 }
 
-void write_panic_report(std::string_view description, std::string_view backtrace) {
-    write_report_text(panic_report(description, backtrace));
+ReportPlace write_panic_report(std::string_view description, std::string_view backtrace) {
+    const std::string report = panic_report(description, backtrace);
+    if (write_report_text(report)) {
+        return ReportPlace::Log;
+    }
+    write_stderr(report);
+    return ReportPlace::StandardError;
 }
 
 void panic(std::string_view message, std::source_location where) {
     const std::string description =
         fmt::format("panicked at {}:{}:{}:\n{}", where.file_name(), where.line(), where.column(), message);
-    if (!writing_report) {
-        write_panic_report(description, capture_backtrace(1));
+    // A panic inside a report only says what it was; otherwise standard error gets the whole report when
+    // the log could not take it, and the panic's description as usual when it could.
+    if (writing_report || write_panic_report(description, capture_backtrace(1)) == ReportPlace::Log) {
+        write_stderr(description + "\n");
     }
-    write_stderr(description + "\n");
     restore_default_abort();
     std::abort();
 }

@@ -18,7 +18,8 @@ namespace velmora::client::crashlog {
 // folder, the current folder, "."), keeps the newest 25 logs, and installs the panic hook and
 // the fatal-signal handlers, which run on a signal stack of their own on the calling thread
 // (other threads make a `SignalStack` to have a stack overflow reported). Returns the log's path, or none
-// when no folder could be used (then nothing is installed and every writer below does nothing).
+// when no folder could be used: then it says so once on the standard error stream, nothing is
+// installed and every writer below does nothing.
 [[nodiscard]] std::optional<std::filesystem::path> crash_log_init();
 
 // The same with explicit base folders, in order of trial.
@@ -33,8 +34,13 @@ void write_log_line(std::string_view line);
 // and calls without a crash log, get none.
 [[nodiscard]] std::shared_ptr<spdlog::sinks::sink> crash_log_layer();
 
-// Appends the panic block (description, then a backtrace of the calling thread).
-void write_panic_report(std::string_view description, std::string_view backtrace);
+// Where a crash report went.
+enum class ReportPlace { Log, StandardError };
+
+// Appends the panic block (description, then a backtrace of the calling thread) to the crash log. When
+// the log cannot take it whole (there is none, or a write fails as on a full disk), the block goes to
+// the standard error stream instead.
+ReportPlace write_panic_report(std::string_view description, std::string_view backtrace);
 
 // The text of the panic block.
 [[nodiscard]] std::string panic_report(std::string_view description, std::string_view backtrace);
@@ -46,7 +52,8 @@ void write_panic_report(std::string_view description, std::string_view backtrace
 [[nodiscard]] std::string capture_backtrace(std::size_t skip = 0);
 
 // Stops the program for a broken invariant: records the panic and a backtrace in the crash log,
-// prints the panic on the standard error stream and aborts.
+// prints the panic on the standard error stream (the whole report when the log cannot take it) and
+// aborts.
 [[noreturn]] void panic(std::string_view message,
                         std::source_location where = std::source_location::current());
 

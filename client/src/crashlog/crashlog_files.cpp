@@ -66,12 +66,12 @@ void rotate_logs(const std::filesystem::path& dir, std::size_t keep) {
     }
 }
 
-std::optional<CreatedLog> create_log_file(const std::filesystem::path& base, std::string_view stamp) {
+Result<CreatedLog, std::string> create_log_file(const std::filesystem::path& base, std::string_view stamp) {
     const std::filesystem::path dir = base / "logs";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        return std::nullopt;
+        return Err{fmt::format("cannot create {}: {}", dir.string(), ec.message())};
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = attempt == 0 ? fmt::format("velmoragame_{}.log", stamp)
@@ -82,10 +82,11 @@ std::optional<CreatedLog> create_log_file(const std::filesystem::path& base, std
             return CreatedLog{std::move(path), UniqueFd(fd)};
         }
         if (errno != EEXIST) {
-            return std::nullopt;
+            return Err{
+                fmt::format("cannot create {}: {}", path.string(), std::generic_category().message(errno))};
         }
     }
-    return std::nullopt;
+    return Err{fmt::format("every log name for {} in {} is taken", stamp, dir.string())};
 }
 
 } // namespace velmora::client::crashlog

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "env/unique_fd.hpp"
+#include "result.hpp"
 
 #include <ctime>
 #include <filesystem>
@@ -35,10 +36,11 @@ struct CreatedLog {
     UniqueFd fd;
 };
 
-// Creates "logs" inside `base` and a new log file in it for `stamp`. A file of the same name
-// (a restart within the same second) is never reused: the name gets a "_01" to "_99" suffix,
-// which still sorts after the earlier file. None when nothing could be created.
-[[nodiscard]] std::optional<CreatedLog> create_log_file(const std::filesystem::path& base,
-                                                        std::string_view stamp);
+// Creates "logs" inside `base` and a new log file in it for `stamp`. The file is created exclusively,
+// so a file of the same name (another run started within the same second, even at the same moment)
+// is never shared: the name gets a "_01" to "_99" suffix, which still sorts after the earlier file.
+// Says what failed when nothing could be created.
+[[nodiscard]] Result<CreatedLog, std::string> create_log_file(const std::filesystem::path& base,
+                                                              std::string_view stamp);
 
 } // namespace velmora::client::crashlog

@@ -5,6 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace velmora::client::crashlog {
 namespace {
 
@@ -93,6 +97,49 @@ TEST(CrashLogFiles, RestartInTheSameSecondKeepsTheEarlierLog) {
     ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(files[0], first->path);
     EXPECT_EQ(files[1], second->path);
+}
+
+// Runs that start at the same moment race for one name; exclusive creation gives each a file of its own.
+TEST(CrashLogFiles, RunsStartingAtTheSameMomentNeverShareALog) {
+    constexpr int kRuns = 8;
+    TempDir dir;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            char go = 0;
+            (void)::read(start[0], &go, 1); // all runs go at once, when the parent closes the pipe
+            auto log = create_log_file(dir.path(), "2026-12-16_14-05-09");
+            if (!log) {
+                ::_exit(1);
+            }
+            const std::string line = fmt::format("run {}\n", run);
+            ::_exit(write_all(log->fd.get(), line.data(), line.size()) ? 0 : 2);
+        }
+        runs.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t pid : runs) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto files = list_log_files(dir.path() / "logs");
+    ASSERT_EQ(files.size(), static_cast<std::size_t>(kRuns));
+    std::set<std::string> contents;
+    for (const auto& file : files) {
+        contents.insert(test::read_file(file));
+    }
+    std::set<std::string> expected;
+    for (int run = 0; run < kRuns; ++run) {
+        expected.insert(fmt::format("run {}\n", run));
+    }
+    EXPECT_EQ(contents, expected) << "each log holds exactly one run's line";
 }
 
 TEST(CrashLogFiles, UnusableBaseGivesNothing) {

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -104,6 +105,105 @@ TEST(CrashLogProcess, WithoutAnyBaseNothingIsWritten) {
         ::_exit(crash_log_layer() == nullptr ? 0 : 2);
     });
     EXPECT_EQ(r.exit_code, 0);
+}
+
+std::size_t occurrences(const std::string& text, std::string_view part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Without a log nothing would record a crash, so the run says so once, naming each folder it tried.
+TEST(CrashLogProcess, NoWritableLogFolderIsToldOnceOnStandardError) {
+    TempDir dir;
+    test::write_file(dir.path() / "logs", "not a folder");
+    test::write_file(dir.path() / "plain", "a file, not a folder");
+    const std::filesystem::path under_a_file = dir.path() / "plain" / "base";
+    const ChildResult r = run_in_child([&] {
+        if (crash_log_init_in({dir.path(), under_a_file})) {
+            ::_exit(1);
+        }
+        write_log_line("dropped");
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(occurrences(r.err, "running without a log file"), 1u) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("cannot create " + (dir.path() / "logs").string() + ": "));
+    EXPECT_THAT(r.err, HasSubstr("cannot create " + (under_a_file / "logs").string() + ": "));
+}
+
+// Points every descriptor of the open log at /dev/full: from here on each write into the log fails
+// with "no space left on device", as on a disk that filled up after the start.
+void fill_the_disk(const std::filesystem::path& log) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) {
+        ::_exit(93);
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code link_ec;
+        const auto target = std::filesystem::read_symlink(entry.path(), link_ec);
+        if (!link_ec && target == log) {
+            ::dup2(full, std::stoi(entry.path().filename().string()));
+        }
+    }
+    ::close(full);
+}
+
+[[gnu::noinline]] void crash_on_a_full_disk(const std::filesystem::path& base, int how) {
+    const auto log = crash_log_init_in({base});
+    if (!log) {
+        ::_exit(90);
+    }
+    fill_the_disk(*log);
+    write_log_line("lost on the full disk");
+    switch (how) {
+    case 0:
+        panic("crash test");
+    case 1: {
+        std::thread worker([] { throw std::runtime_error("nobody caught me"); });
+        worker.join();
+        break;
+    }
+    default:
+        write_to_an_inaccessible_page();
+    }
+}
+
+TEST(CrashLogProcess, ACrashOnAFullDiskReachesStandardErrorWhole) {
+    struct Case {
+        const char* name;
+        int how;
+        std::vector<std::string> in_order; // parts of standard error, in this order
+    };
+    const Case cases[] = {
+        {"a panic",
+         0,
+         {"\n===== PANIC =====\npanicked at ",
+          "crashlog_process_test.cpp:", ":\ncrash test\n===== BACKTRACE =====\n", "crash_on_a_full_disk"}},
+        {"an uncaught exception",
+         1,
+         {"\n===== PANIC =====\nuncaught exception: nobody caught me\n===== BACKTRACE =====\n", "\n"}},
+        {"an invalid memory access",
+         2,
+         {"\n===== FATAL SIGNAL: SIGSEGV =====\n===== BACKTRACE =====\n", "[0x",
+          "===== READABLE BACKTRACE =====\n", "write_to_an_inaccessible_page", "crash_on_a_full_disk"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const ChildResult r = run_in_child([&] { crash_on_a_full_disk(dir.path(), c.how); });
+        EXPECT_TRUE(r.signaled || r.exit_code == 139) << r.exit_code;
+        std::size_t at = 0;
+        for (const std::string& part : c.in_order) {
+            const auto found = r.err.find(part, at);
+            ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << part << "\n"
+                                                << r.err;
+            at = found + part.size();
+        }
+        EXPECT_EQ(log_text(dir.path()), "") << "nothing reached the full disk";
+    }
 }
 
 // The panic block follows whatever the run wrote before it: a line written earlier on the same
