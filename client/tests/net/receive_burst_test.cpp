@@ -116,6 +116,31 @@ TEST(ReceiveBurst, OneFrameCatchesUpWithEverythingWaiting) {
     EXPECT_TRUE(client.net().inbox.empty());
 }
 
+// The poll alone: a snapshot that a later one replaces waits in the inbox without its world, so that a
+// burst holds about one snapshot's memory, and its storage is kept for the next one to decode over.
+TEST(ReceiveBurst, AReplacedSnapshotWaitsWithoutItsWorld) {
+    NetClient net;
+    BurstServer server(net);
+    std::vector<SM> burst;
+    for (int i = 1; i <= 5; ++i) {
+        burst.push_back(SM::WorldState{world_at(i, 20 + i)});
+        burst.push_back(SM::Chat{"s", "line", i, false});
+    }
+    server.send(frames_of(burst));
+    poll_net(net, std::chrono::steady_clock::now());
+    ASSERT_EQ(net.inbox.size(), burst.size());
+    for (std::size_t i = 0; i + 2 < burst.size(); i += 2) {
+        SCOPED_TRACE(i);
+        const auto& replaced = std::get<SM::WorldState>(net.inbox[i].value).data;
+        EXPECT_TRUE(replaced.characters.empty());
+        EXPECT_TRUE(replaced.depleted.empty());
+        EXPECT_EQ(replaced.houses_rev, 7u);
+        EXPECT_EQ(net.inbox[i + 1], burst[i + 1]);
+    }
+    EXPECT_EQ(net.inbox[8], burst[8]) << "the newest is whole";
+    EXPECT_TRUE(net.recycler.holds_snapshot());
+}
+
 // What one poll reads: everything the socket holds, and at least one read so that a close is seen.
 TEST(ReceiveBurst, APollReadsWhatTheSocketHolds) {
     NetClient net;
