@@ -15,18 +15,19 @@ int main() {
     if (process_env("VELMORA_CRASH_TEST")) {
         crashlog::panic("crash test");
     }
-    Options options = load_options();
+    LoadedOptions loaded = load_options();
     const auto exe_dir = executable_dir();
     const auto asset_dir = choose_asset_dir(exe_dir);
     const std::string id = build_id();
     crashlog::write_log_line(startup_record(id, exe_dir, asset_dir));
 
     ClientSetup setup;
-    setup.window = window_settings(id, options);
+    setup.window = window_settings(id, loaded.options);
     setup.asset_dir = asset_dir;
-    setup.options = std::move(options);
+    setup.options = std::move(loaded.options);
     setup.crash_log = log_path.has_value();
     App app;
     assemble_client(app, std::move(setup));
+    log_refused_options(loaded); // now that log records reach the crash log
     return exit_status(app.run());
 }

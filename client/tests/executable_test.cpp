@@ -12,6 +12,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 
 namespace velmora::client {
 namespace {
@@ -167,6 +169,44 @@ TEST_F(Executable, AutomaticLoginAgainstTheScriptedServer) {
     EXPECT_THAT(log, HasSubstr("[dev] screenshot -> shot.png"));
     EXPECT_THAT(test::read_file(run_dir() / "shot.png"), StartsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_THAT(log, ::testing::Not(HasSubstr("pw-9x")));
+}
+
+// A broken or hostile options file: the program neither blocks nor grows, starts with the default
+// settings, says why in its log and leaves the file as it is.
+TEST_F(Executable, AnOptionsFileThatIsNoSettingsFileGivesTheDefaults) {
+    display = testing::HeldDisplay::connect();
+    if (!display.held()) {
+        GTEST_SKIP() << display.why_not();
+    }
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::filesystem::file_type kind;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a pipe with no writer", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         std::filesystem::file_type::fifo, "is a pipe, not a settings file"},
+        {"a link to an endless device",
+         [](const auto& file) { std::filesystem::create_symlink("/dev/zero", file); },
+         std::filesystem::file_type::symlink, "is a device, not a settings file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path() / "bin" / "logs");
+        const auto file = run_dir() / "options.json";
+        std::filesystem::remove(file);
+        c.make(file);
+        const auto r = testing::run_program(exe(), run_dir(), {{"VELMORA_QUIT_AFTER", "1"}}, 120s);
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_code, 0);
+        const std::string log = crash_log();
+        EXPECT_THAT(log, HasSubstr(std::string("[warning] client::options: options.json ") + c.logged +
+                                   "; starting with the default settings\n"));
+        EXPECT_THAT(log, HasSubstr("[info] engine::platform: window open"));
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), c.kind) << "left as it is";
+    }
 }
 
 } // namespace

@@ -5,10 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <set>
-#include <sstream>
 
 namespace velmora::client {
 namespace {
@@ -228,19 +225,6 @@ std::string options_json(const Options& options) {
     doc["saved_name"] = options.saved_name;
     // Invalid UTF-8 in the name must not throw; it is written with replacement characters.
     return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-Options load_options(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Options{};
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        return Options{};
-    }
-    return parse_options(buffer.str()).value_or(Options{});
 }
 
 } // namespace velmora::client

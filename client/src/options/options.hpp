@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -29,8 +30,24 @@ inline constexpr std::string_view kOptionsFile = "options.json";
 // The settings as pretty JSON: two-space indentation, keys in field order, no final line feed.
 [[nodiscard]] std::string options_json(const Options& options);
 
-// Reads the settings file; a missing, unreadable or invalid file gives the defaults.
-[[nodiscard]] Options load_options(const std::filesystem::path& file = kOptionsFile);
+// A settings file is a few hundred bytes; a larger file is none and is not read.
+inline constexpr std::size_t kMaxOptionsFileBytes = 1'048'576;
+
+// What reading the settings file at start-up gave.
+struct LoadedOptions {
+    Options options;
+    // Why the file was left unread: it exists but is no regular file (a pipe, a device, a folder), is
+    // larger than kMaxOptionsFileBytes, or cannot be read. None for a missing file (the first run) and
+    // for a file read whole, valid or not.
+    std::optional<std::string> refused;
+};
+
+// Reads the settings file without ever waiting: only a regular file of at most kMaxOptionsFileBytes is
+// read, and anything else is left as it is. A missing, refused or invalid file gives the defaults.
+[[nodiscard]] LoadedOptions load_options(const std::filesystem::path& file = kOptionsFile);
+
+// Logs why the settings file was left unread, when it was.
+void log_refused_options(const LoadedOptions& loaded);
 
 // Writes the settings file through a temporary file renamed over the old one, so that a crash
 // mid-save leaves either the old or the new settings. A symbolic link is written through (it stays

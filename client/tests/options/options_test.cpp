@@ -140,9 +140,9 @@ TEST(OptionsFile, NameWithInvalidUtf8IsWrittenWithoutFailing) {
 
 TEST(OptionsFile, MissingOrInvalidFileLoadsDefaults) {
     TempDir dir;
-    EXPECT_EQ(load_options(dir.path() / "options.json"), Options{});
+    EXPECT_EQ(load_options(dir.path() / "options.json").options, Options{});
     test::write_file(dir.path() / "options.json", R"({"fullscreen":true,"frame_limit":60})");
-    EXPECT_EQ(load_options(dir.path() / "options.json"), Options{});
+    EXPECT_EQ(load_options(dir.path() / "options.json").options, Options{});
 }
 
 TEST(OptionsFile, SavedSettingsLoadBackAndLeaveNoTemporaryFile) {
@@ -151,7 +151,7 @@ TEST(OptionsFile, SavedSettingsLoadBackAndLeaveNoTemporaryFile) {
     test::write_file(file, "old");
     const Options saved = make(true, false, 144, true, "quote\" and \\ backslash");
     ASSERT_TRUE(save_options(saved, file));
-    EXPECT_EQ(load_options(file), saved);
+    EXPECT_EQ(load_options(file).options, saved);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "options.json.tmp"));
 }
 
@@ -163,7 +163,7 @@ TEST(OptionsFile, FailedSaveLeavesTheOldFileWhole) {
     // The temporary file cannot be created: a folder is in its place.
     std::filesystem::create_directory(dir.path() / "options.json.tmp");
     EXPECT_FALSE(save_options(make(false, false, 1), file));
-    EXPECT_EQ(load_options(file), old);
+    EXPECT_EQ(load_options(file).options, old);
 }
 
 TEST(OptionsFile, LeftoverOfAnInterruptedSaveDoesNotMatter) {
@@ -185,10 +185,10 @@ TEST(OptionsFile, LeftoverOfAnInterruptedSaveDoesNotMatter) {
         const Options old = make(false, true, 90);
         ASSERT_TRUE(save_options(old, file));
         test::write_file(dir.path() / "options.json.tmp", c.leftover);
-        EXPECT_EQ(load_options(file), old);
+        EXPECT_EQ(load_options(file).options, old);
         const Options next = make(true, true, 75, true, "ann");
         ASSERT_TRUE(save_options(next, file));
-        EXPECT_EQ(load_options(file), next);
+        EXPECT_EQ(load_options(file).options, next);
         // Nothing of the leftover may stay behind the new text.
         EXPECT_EQ(test::read_file(file), options_json(next));
     }
@@ -208,7 +208,7 @@ TEST(OptionsFile, ReadOnlyFileIsLeftAlone) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
     EXPECT_FALSE(save_options(make(false, true, 120), file));
-    EXPECT_EQ(load_options(file), old);
+    EXPECT_EQ(load_options(file).options, old);
     EXPECT_EQ(permissions_of(file), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_FALSE(fs::exists(dir.path() / "options.json.tmp"));
 }
@@ -219,7 +219,7 @@ TEST(OptionsFile, SaveKeepsTheFilesPermissions) {
     test::write_file(file, "old");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(save_options(make(true, true, 33), file));
-    EXPECT_EQ(load_options(file), make(true, true, 33));
+    EXPECT_EQ(load_options(file).options, make(true, true, 33));
     EXPECT_EQ(permissions_of(file), fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -262,8 +262,8 @@ TEST(OptionsFile, SymbolicLinkIsWrittenThroughToItsTarget) {
         EXPECT_TRUE(fs::is_symlink(file));
         EXPECT_EQ(fs::read_symlink(file), first_destination);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
-        EXPECT_EQ(load_options(target), next);
-        EXPECT_EQ(load_options(file), next);
+        EXPECT_EQ(load_options(target).options, next);
+        EXPECT_EQ(load_options(file).options, next);
         EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(file) += ".tmp")));
         EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(target) += ".tmp")));
     }
@@ -275,7 +275,7 @@ TEST(OptionsFile, DanglingLinkGetsItsTargetCreated) {
     fs::create_symlink("not-yet.json", file);
     ASSERT_TRUE(save_options(make(true, false, 75), file));
     EXPECT_TRUE(fs::is_symlink(file));
-    EXPECT_EQ(load_options(dir.path() / "not-yet.json"), make(true, false, 75));
+    EXPECT_EQ(load_options(dir.path() / "not-yet.json").options, make(true, false, 75));
 }
 
 TEST(OptionsFile, LinkIntoAMissingFolderFailsAndStaysALink) {
@@ -300,7 +300,7 @@ TEST(OptionsFile, LoopingLinksFailWithoutHarm) {
             fs::create_symlink(points_to, dir.path() / name);
         }
         EXPECT_FALSE(save_options(make(true, true, 5), dir.path() / "options.json"));
-        EXPECT_EQ(load_options(dir.path() / "options.json"), Options{});
+        EXPECT_EQ(load_options(dir.path() / "options.json").options, Options{});
         std::size_t entries = 0;
         for (const auto& entry : fs::directory_iterator(dir.path())) {
             ++entries;

@@ -12,7 +12,7 @@ namespace {
 using proto::ClientMessage;
 
 Options saved_options() {
-    return load_options();
+    return load_options().options;
 }
 
 class Login : public ::testing::Test {

@@ -25,17 +25,17 @@ TEST_F(Settings, BuildsItsScreenFromTheOptions) {
 TEST_F(Settings, TogglesAreSavedAppliedAndRelabelled) {
     h.click(MenuAction::ToggleFullscreen);
     EXPECT_TRUE(h.options().fullscreen);
-    EXPECT_TRUE(load_options().fullscreen);
+    EXPECT_TRUE(load_options().options.fullscreen);
     EXPECT_EQ(window().mode, WindowMode::BorderlessFullscreen);
     EXPECT_EQ(h.label_of(*h.button(MenuAction::ToggleFullscreen)), "Fullscreen: On");
 
     h.click(MenuAction::ToggleVsync);
-    EXPECT_TRUE(load_options().vsync);
+    EXPECT_TRUE(load_options().options.vsync);
     EXPECT_TRUE(window().vsync);
     EXPECT_EQ(h.label_of(*h.button(MenuAction::ToggleVsync)), "VSync: On");
 
     h.click(MenuAction::ToggleFullscreen);
-    EXPECT_FALSE(load_options().fullscreen);
+    EXPECT_FALSE(load_options().options.fullscreen);
     EXPECT_EQ(window().mode, WindowMode::Windowed);
     EXPECT_EQ(h.label_of(*h.button(MenuAction::ToggleFullscreen)), "Fullscreen: Off");
 }
@@ -43,7 +43,7 @@ TEST_F(Settings, TogglesAreSavedAppliedAndRelabelled) {
 TEST_F(Settings, FrameLimitStepsAreSavedAndShown) {
     h.click(MenuAction::FrameLimitDown);
     EXPECT_EQ(h.options().frame_limit, 230u);
-    EXPECT_EQ(load_options().frame_limit, 230u);
+    EXPECT_EQ(load_options().options.frame_limit, 230u);
     EXPECT_EQ(frame_limit_text(), "Frame Limit: 230");
     // Only the frame limit moved, yet the window settings are written from the options too.
     EXPECT_EQ(window().vsync, false);
@@ -90,7 +90,7 @@ class HugeLimitSettings : public Settings {
 TEST_F(HugeLimitSettings, UpSaturatesInsteadOfWrapping) {
     h.click(MenuAction::FrameLimitUp);
     EXPECT_EQ(h.options().frame_limit, 360u);
-    EXPECT_EQ(load_options().frame_limit, 360u);
+    EXPECT_EQ(load_options().options.frame_limit, 360u);
 }
 
 } // namespace
