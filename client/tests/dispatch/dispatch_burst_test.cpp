@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velmora::client {
 namespace {
 
@@ -74,6 +76,25 @@ Outcome outcome_of(ClientApp& client, std::vector<FxEvent> fx) {
                    client.net().reason};
 }
 
+// The effect requests written since the last call, each once.
+class FxSeen {
+  public:
+    explicit FxSeen(ClientApp& client) : client_(client), next_(queue().next()) {}
+    std::vector<FxEvent> take() {
+        std::vector<FxEvent> out;
+        for (std::uint64_t seq = std::max(next_, queue().oldest()); seq < queue().next(); ++seq) {
+            out.push_back(queue().at(seq));
+        }
+        next_ = queue().next();
+        return out;
+    }
+
+  private:
+    const Messages<FxEvent>& queue() { return *client_.app.world().resource<Messages<FxEvent>>(); }
+    ClientApp& client_;
+    std::uint64_t next_;
+};
+
 ClientApp& started(ClientApp& client) {
     client.go_to(AppState::Game);
     client.res<ChatExtras>().lines = {{"[SERVER]", "own line", 60}};
@@ -85,10 +106,11 @@ ClientApp& started(ClientApp& client) {
 Outcome one_per_frame(const std::vector<SM>& messages) {
     ClientApp client;
     started(client);
+    FxSeen seen(client);
     std::vector<FxEvent> fx;
     for (const SM& message : messages) {
         client.deliver({message});
-        for (FxEvent& event : client.fx_written()) {
+        for (FxEvent& event : seen.take()) {
             fx.push_back(std::move(event));
         }
     }
@@ -156,8 +178,9 @@ TEST(DispatchBurst, OnlyTheNewestSnapshotIsStoredAndNothingElseOfTheFrameIsLost)
         ClientApp client;
         started(client);
         const std::uint64_t count_before = client.res<WorldState>().snapshot_count;
+        FxSeen seen(client);
         client.deliver(c.burst);
-        EXPECT_EQ(outcome_of(client, client.fx_written()), one_per_frame(c.burst));
+        EXPECT_EQ(outcome_of(client, seen.take()), one_per_frame(c.burst));
         EXPECT_EQ(client.res<WorldState>().snapshot_count, count_before + c.stored);
     }
 }
