@@ -108,7 +108,8 @@ proto::WorldSnapshot crowded_world(int people, std::int64_t tick) {
         c.id = "acct" + std::to_string(i) + ":hero" + std::to_string(i);
         c.name = "hero" + std::to_string(i);
         c.pos = {static_cast<float>(i), static_cast<float>(tick)};
-        world.characters.insert_or_assign(c.id, std::move(c));
+        std::string key = c.id;
+        world.characters.insert_or_assign(std::move(key), std::move(c));
     }
     world.chat = {{"ann", "tick " + std::to_string(tick), tick}};
     world.full = tick % 10 == 0;

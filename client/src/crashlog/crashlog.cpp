@@ -303,7 +303,7 @@ std::optional<std::filesystem::path> crash_log_init_in(const std::vector<std::fi
 void write_log_line(std::string_view line) {
     std::string text(line);
     text.push_back('\n');
-    write_report_text(text);
+    (void)write_report_text(text); // the start-up record is best effort, as every log line
 }
 
 std::shared_ptr<spdlog::sinks::sink> crash_log_layer() {

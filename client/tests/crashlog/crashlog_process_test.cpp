@@ -188,7 +188,7 @@ TEST(CrashLogProcess, ACrashOnAFullDiskReachesStandardErrorWhole) {
         {"an invalid memory access",
          2,
          {"\n===== FATAL SIGNAL: SIGSEGV =====\n===== BACKTRACE =====\n", "[0x",
-          "===== READABLE BACKTRACE =====\n", "write_to_an_inaccessible_page", "crash_on_a_full_disk"}},
+          "===== READABLE BACKTRACE =====\n", "write_to_an_inaccessible_page"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -160,7 +160,7 @@ TEST(DispatchBurst, OnlyTheNewestSnapshotIsStoredAndNothingElseOfTheFrameIsLost)
          1},
         {"a refusal and an effect between snapshots",
          {SM::WorldState{last_partial}, SM::BuyItemFail{"too poor"}, SM::LoginFail{"no"},
-          SM::Attack{proto::TargetType::Player,
+          SM::Attack{proto::TargetType::Character,
                      "a:a",
                      proto::TargetType::Mob,
                      "9",
@@ -195,7 +195,8 @@ TEST(DispatchBurst, ASnapshotBeforeAVersionMismatchIsStoredAndTheOnesAfterItAreD
     expected.houses = starting_world().houses;
     expected.chest = starting_world().chest;
     EXPECT_EQ(client.res<WorldState>().snapshot, expected);
-    EXPECT_EQ(client.res<ChatLog>().lines.back().text, "start");
+    EXPECT_EQ(client.res<ChatLog>().lines.back().text, "own line")
+        << "the line after the mismatch is dropped";
     EXPECT_TRUE(client.net().reason) << "reported on the next frame";
 }
 

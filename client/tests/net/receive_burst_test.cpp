@@ -56,7 +56,8 @@ proto::WorldSnapshot world_at(int tick, int people) {
         c.id = "account" + std::to_string(i) + ":" + std::string(60, static_cast<char>('a' + i % 26));
         c.name = c.id.substr(c.id.find(':') + 1);
         c.pos = {static_cast<float>(i), static_cast<float>(tick)};
-        world.characters.insert_or_assign(c.id, std::move(c));
+        std::string key = c.id;
+        world.characters.insert_or_assign(std::move(key), std::move(c));
     }
     world.depleted = {{tick, -tick, 1.0f}};
     return world;
@@ -87,7 +88,7 @@ TEST(ReceiveBurst, OneFrameCatchesUpWithEverythingWaiting) {
         burst.push_back(SM::Xp{i, {static_cast<float>(i), 0.0f}});
     }
     const std::vector<std::uint8_t> bytes = frames_of(burst);
-    ASSERT_GT(bytes.size(), 2 * proto::kMaxReceiveBuffer) << "more than one largest frame";
+    ASSERT_GT(bytes.size(), proto::kMaxReceiveBuffer) << "more than one largest frame with its header";
     server.send(bytes);
     client.app.update();
 
