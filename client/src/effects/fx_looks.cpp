@@ -19,6 +19,11 @@ bool finite(const proto::GroundPos& p) {
     return std::isfinite(p.x) && std::isfinite(p.z);
 }
 
+// A gain with its one sign: "+12", and "-12" for a loss the server reports as a negative gain.
+std::string gain_text(std::int32_t amount) {
+    return amount < 0 ? std::to_string(amount) : "+" + std::to_string(amount);
+}
+
 glm::vec3 above_ground(const proto::GroundPos& p, float height) {
     return {p.x, map::height_at(p.x, p.z) + height, p.z};
 }
@@ -50,14 +55,13 @@ std::optional<NumberLook> number_look(const FxEvent& event) {
             if (!finite(h.pos)) {
                 return std::nullopt;
             }
-            return NumberLook{"+" + std::to_string(h.amount), GAIN_FONT, HEAL_COLOR,
-                              above_ground(h.pos, NUMBER_HEIGHT)};
+            return NumberLook{gain_text(h.amount), GAIN_FONT, HEAL_COLOR, above_ground(h.pos, NUMBER_HEIGHT)};
         }
         std::optional<NumberLook> operator()(const FxEvent::Xp& x) const {
             if (!finite(x.pos)) {
                 return std::nullopt;
             }
-            return NumberLook{"+" + std::to_string(x.amount) + " XP", GAIN_FONT, XP_COLOR,
+            return NumberLook{gain_text(x.amount) + " XP", GAIN_FONT, XP_COLOR,
                               above_ground(x.pos, XP_NUMBER_HEIGHT)};
         }
     };

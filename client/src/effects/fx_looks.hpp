@@ -33,8 +33,9 @@ struct NumberLook {
 // The swing of an attack; nothing for other events, or when a position is not finite.
 [[nodiscard]] std::optional<SwingStart> swing_start(const FxEvent& event);
 
-// The number of an event: the damage of an attack (of 1 or more), a heal, an experience gain;
-// nothing for an attack without damage, or when the position is not finite.
+// The number of an event: the damage of an attack (of 1 or more), a heal "+5", an experience gain
+// "+12 XP" (a negative amount shows its own sign alone: "-5"); nothing for an attack without damage,
+// or when the position is not finite.
 [[nodiscard]] std::optional<NumberLook> number_look(const FxEvent& event);
 
 } // namespace velmora::client

@@ -49,10 +49,12 @@ TEST(FxLooks, NumbersSayTheirValueInTheirKindsStyleAboveTheGround) {
         {"highest damage", attack({150, 490}, {151, 490}, kMax), "2147483647", 20, white, {151, 490}, 1.6f},
         {"heal 5", heal({140, 480}, 5), "+5", 18, green, {140, 480}, 1.6f},
         {"heal 0 still shows", heal({140, 480}, 0), "+0", 18, green, {140, 480}, 1.6f},
-        {"lowest heal", heal({140, 480}, kMin), "+-2147483648", 18, green, {140, 480}, 1.6f},
+        {"a negative heal shows its own sign alone", heal({140, 480}, -1), "-1", 18, green, {140, 480}, 1.6f},
+        {"lowest heal", heal({140, 480}, kMin), "-2147483648", 18, green, {140, 480}, 1.6f},
         {"xp 12", xp({140, 480}, 12), "+12 XP", 18, violet, {140, 480}, 2.0f},
         {"highest xp", xp({141.5f, 482.25f}, kMax), "+2147483647 XP", 18, violet, {141.5f, 482.25f}, 2.0f},
-        {"lowest xp", xp({141.5f, 482.25f}, kMin), "+-2147483648 XP", 18, violet, {141.5f, 482.25f}, 2.0f},
+        {"xp lost", xp({140, 480}, -3), "-3 XP", 18, violet, {140, 480}, 2.0f},
+        {"lowest xp", xp({141.5f, 482.25f}, kMin), "-2147483648 XP", 18, violet, {141.5f, 482.25f}, 2.0f},
         {"off the map", heal({-50, 9000}, 3), "+3", 18, green, {-50, 9000}, 1.6f},
     };
     for (const Case& c : cases) {

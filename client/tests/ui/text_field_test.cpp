@@ -110,6 +110,39 @@ TEST(Backspace, RemovesAFourByteCharacterAndAStrayByteAlone) {
     EXPECT_EQ(text, "a");
 }
 
+TEST(Utf8Prefix, EndsOnACharacterBoundaryWithinTheLimit) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {"", 0, ""},
+        {"abc", 5, "abc"},
+        {"abc", 3, "abc"},
+        {"abcd", 3, "abc"},
+        {"x", 0, ""},
+        {"a\xC3\xA9", 2, "a"}, // the two-byte character across the limit goes whole
+        {"a\xC3\xA9", 3, "a\xC3\xA9"},
+        {"\xF0\x9F\x98\x80"
+         "b",
+         3, ""}, // nothing of a four-byte character
+        {"\xF0\x9F\x98\x80"
+         "b",
+         4, "\xF0\x9F\x98\x80"},
+        {"a\x80\x80"
+         "b",
+         2, "a\x80"}, // a stray byte counts alone
+        {"a\xE2\x82"
+         "bc",
+         3, "a\xE2\x82"}, // so does each byte of a broken sequence
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.limit << " of " << c.text.size() << " bytes");
+        EXPECT_EQ(utf8_prefix(c.text, c.limit), c.prefix);
+    }
+}
+
 struct LabelCase {
     const char* name;
     TextFieldKind kind;

@@ -1,5 +1,6 @@
 #include "ui/widgets/utf8_text.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace velmora::client {
@@ -57,6 +58,22 @@ std::size_t utf8_char_count(std::string_view text) {
         pos += length == 0 ? 1 : length;
     }
     return count;
+}
+
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) {
+        return text;
+    }
+    // Stop before the character that would cross the limit.
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t length = std::max<std::size_t>(1, utf8_char_length(text, end));
+        if (length > max_bytes - end) {
+            break;
+        }
+        end += length;
+    }
+    return text.substr(0, end);
 }
 
 bool utf8_pop_back(std::string& text) {

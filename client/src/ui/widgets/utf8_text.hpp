@@ -14,6 +14,10 @@ namespace velmora::client {
 // Number of characters, each malformed byte counting as one.
 [[nodiscard]] std::size_t utf8_char_count(std::string_view text);
 
+// The longest start of `text` that is at most `max_bytes` long and ends on a character boundary,
+// each malformed byte counting as a character of its own.
+[[nodiscard]] std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
 // Removes the last character (all its bytes); a trailing malformed byte goes alone.
 // Returns false when the text was empty.
 bool utf8_pop_back(std::string& text);

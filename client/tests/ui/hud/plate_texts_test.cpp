@@ -6,6 +6,8 @@
 #include "ui/hud/plates/plate_texts.hpp"
 #include "world/decimal_id.hpp"
 
+#include "record_builders.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,7 +89,7 @@ TEST(PlateBars, FillTheShareOfTheMaximumBetweenEmptyAndFull) {
         {most, 1, 100.0f}, {least, most, 0.0f}, {most - 1, most, 100.0f * (most - 1.0f) / most},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.current << " of " << c.maximum);
+        SCOPED_TRACE(::testing::Message() << c.current << " of " << c.maximum);
         EXPECT_NEAR(bar_percent(c.current, c.maximum), c.percent, 1e-4f);
     }
 }
@@ -184,9 +186,36 @@ TEST(TargetPlateView, ResolvesEveryKindOfTargetOrNone) {
         {TargetType::None, "12", std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.type) << " \"" << c.id << "\"");
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.type) << " \"" << c.id << "\"");
         EXPECT_EQ(resolve_target_plate(s, c.type, c.id), c.view);
     }
+}
+
+TEST(TargetPlateView, NamesOfAnyLengthAreCutAtACharacterBoundary) {
+    using proto::TargetType;
+    proto::WorldSnapshot s = snapshot_with_one_of_each();
+    s.characters.find("bran:bran")->second.name = testing::overlong_name();
+    s.mobs.find(12u)->second.name = testing::overlong_name();
+    s.npcs.find("vendor_plate")->second.name = testing::overlong_name();
+    s.corpses.find(31u)->second.name = testing::overlong_name();
+    const std::string shown = testing::overlong_name_shown();
+    struct Case {
+        TargetType type;
+        const char* id;
+        TargetPlateView view;
+    };
+    const Case cases[] = {
+        {TargetType::Character, "bran:bran", TargetPlateView{shown + " [12]", 45, 60, true}},
+        {TargetType::Mob, "12", TargetPlateView{shown, 7, 28, true}},
+        {TargetType::Npc, "vendor_plate", TargetPlateView{shown, 1, 1, true}},
+        {TargetType::Corpse, "31", TargetPlateView{shown, 1, 1, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(resolve_target_plate(s, c.type, c.id), c.view);
+    }
+    EXPECT_EQ(name_with_level(testing::overlong_name(), 4294967295u), shown + " [4294967295]")
+        << "the player plate's line";
 }
 
 TEST(FpsCounter, F1CyclesThroughThreeModes) {

@@ -204,6 +204,16 @@ TEST(PlayerStatsLine, FillsHealthAttackDiceDpsAndArmour) {
         s.value3 = armour;
         return s;
     };
+    // (1, 2), (2, 4), (3, 6) and so on.
+    const auto dice = [](std::int32_t count) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+        for (std::int32_t i = 1; i <= count; ++i) {
+            pairs.emplace_back(i, 2 * i);
+        }
+        return pairs;
+    };
+    const char* const eight_dice =
+        "HP: 9 / 10   Attack: 2 + 1d2 + 2d4 + 3d6 + 4d8 + 5d10 + 6d12 + 7d14 + 8d16   DPS: 1.0   Armor: 3";
     const Case cases[] = {
         {"in the world", true, 80, stats(100, 12, {{1, 6}, {2, 4}}, 7.36f, 5),
          "HP: 80 / 100   Attack: 12 + 1d6 + 2d4   DPS: 7.4   Armor: 5"},
@@ -212,6 +222,10 @@ TEST(PlayerStatsLine, FillsHealthAttackDiceDpsAndArmour) {
         {"no dice", true, 3, stats(55, 9, {}, 0.0f, 0), "HP: 3 / 55   Attack: 9   DPS: 0.0   Armor: 0"},
         {"a whole dps keeps its decimal", true, 0, stats(40, 1, {{3, 8}}, 12.0f, 17),
          "HP: 0 / 40   Attack: 1 + 3d8   DPS: 12.0   Armor: 17"},
+        {"eight dice are all shown", true, 9, stats(10, 2, dice(8), 1.0f, 3), eight_dice},
+        {"a ninth is not", true, 9, stats(10, 2, dice(9), 1.0f, 3), eight_dice},
+        {"nor the rest of 65,536 from a hostile server", true, 9, stats(10, 2, dice(65536), 1.0f, 3),
+         eight_dice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -35,4 +35,23 @@ inline proto::CharacterSnapshot character_with_hp(std::int32_t hp, std::int32_t 
     return character;
 }
 
+// A name as a hostile server may send it: 64 KiB of "a" and then two-byte characters, so that a
+// limit of an even number of bytes falls inside a character.
+inline std::string overlong_name() {
+    std::string name = "a";
+    while (name.size() < 65536) {
+        name += "\xC3\xA9";
+    }
+    return name;
+}
+
+// What a label, plate or title shows of overlong_name(): "a" and 31 whole characters, 63 bytes.
+inline std::string overlong_name_shown() {
+    std::string shown = "a";
+    for (int i = 0; i < 31; ++i) {
+        shown += "\xC3\xA9";
+    }
+    return shown;
+}
+
 } // namespace velmora::client::testing

@@ -64,6 +64,12 @@ TEST_F(Tooltip, TheTextFollowsWhatTheNodeCarries) {
              return t.hovered(TooltipItem{"Bread", "Cost : 5c"});
          },
          described("Bread", false) + "\nCost : 5c"},
+        {"an extra line from the server is cut after 160 bytes at a character boundary",
+         [](Tooltip& t) {
+             return t.hovered(TooltipItem{"Bread", "Cost: " + overlong_name()});
+         },
+         // 159 bytes: the two-byte character across the limit is left out whole.
+         described("Bread", false) + "\nCost: " + overlong_name().substr(0, 153)},
         {"a fixed text", [](Tooltip& t) { return t.hovered(TooltipText{"Auto Attack  [1]"}); },
          "Auto Attack  [1]"},
         {"an unknown item shows nothing, not the fixed text",

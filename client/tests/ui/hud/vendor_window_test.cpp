@@ -1,5 +1,6 @@
 // The Vendor window's content: the tab row, "Loading…" until this vendor's stock is there, the
 // sorted stock with its price texts, and the sell pane with its ten buyback places.
+#include "record_builders.hpp"
 #include "ui/hud/hud_palette.hpp"
 #include "ui/hud/slots/slot_components.hpp"
 #include "ui/hud/windows/vendor_prices.hpp"
@@ -186,6 +187,21 @@ TEST(VendorPrices, LabelsAndCostLines) {
         EXPECT_EQ(stock_price_label(c.entry), c.label);
         EXPECT_EQ(stock_cost_line(c.entry), c.cost_line);
     }
+}
+
+TEST(VendorPrices, ACostListOfAnyLengthShowsItsFirstEightItemsWithTheirNamesCut) {
+    // 10,000 cost items, as a hostile server may send them: Log_01, Stone_01 and an unknown name of
+    // 64 KiB in turn.
+    std::vector<std::pair<std::string, std::int32_t>> costs;
+    for (std::int32_t i = 0; i < 10'000; ++i) {
+        costs.emplace_back(i % 3 == 0 ? "Log_01" : (i % 3 == 1 ? "Stone_01" : testing::overlong_name()),
+                           i + 1);
+    }
+    const proto::StockEntry entry = offer("Bread", 9, true, std::move(costs));
+    EXPECT_EQ(stock_price_label(entry), "1L+2S+3a+4L+5S+6a+7L+8S");
+    const std::string name = testing::overlong_name_shown();
+    EXPECT_EQ(stock_cost_line(entry), "Cost : 1x Log + 2x Stone + 3x " + name + " + 4x Log + 5x Stone + 6x " +
+                                          name + " + 7x Log + 8x Stone");
 }
 
 TEST(VendorPrices, SortedOffersKeepShopOrderForEqualKeysAndStopAtTheLimit) {

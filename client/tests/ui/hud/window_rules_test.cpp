@@ -86,6 +86,19 @@ TEST(WindowTitle, TheVendorAndCorpseShowTheirNamesFromTheSnapshotElseTheFixedWor
     EXPECT_EQ(window_title(WindowKind::Corpse, flags, world), "Corpse");
 }
 
+TEST(WindowTitle, ANameOfAnyLengthIsCutAtACharacterBoundary) {
+    proto::WorldSnapshot world;
+    world.npcs.insert_or_assign("vendor_plate", testing::npc_at(0.0f, 0.0f, testing::overlong_name()));
+    proto::CorpseSnapshot corpse;
+    corpse.name = testing::overlong_name();
+    world.corpses.insert_or_assign(31u, corpse);
+    HudFlags flags;
+    flags.vendor = "vendor_plate";
+    flags.corpse = 31;
+    EXPECT_EQ(window_title(WindowKind::Vendor, flags, world), testing::overlong_name_shown());
+    EXPECT_EQ(window_title(WindowKind::Corpse, flags, world), testing::overlong_name_shown());
+}
+
 class AutoClose : public ::testing::Test {
   protected:
     AutoClose() {

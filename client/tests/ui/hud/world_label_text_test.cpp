@@ -3,9 +3,12 @@
 #include "ui/hud/plates/world_label_text.hpp"
 #include "world/picking/fixed_camera.hpp"
 
+#include "record_builders.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace velmora::client {
 namespace {
@@ -57,12 +60,61 @@ TEST(WorldLabelText, NamesEachKindFromTheSnapshot) {
         {EntityId::chest(), "Trade Chest"},
         {EntityId::node(TilePos{3, 4}), ""},
     };
+    const HousesByTile houses(s.houses);
     std::string text = "left over from another label";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        world_label_text(c.id, s, text);
+        world_label_text(c.id, s, houses, text);
         EXPECT_EQ(text, c.text);
     }
+}
+
+TEST(WorldLabelText, NamesOfAnyLengthAreCutAtACharacterBoundary) {
+    proto::WorldSnapshot s = named_world();
+    s.characters.find("bran:bran")->second.name = testing::overlong_name();
+    s.mobs.find(12u)->second.name = testing::overlong_name();
+    s.npcs.find("vendor_plate")->second.name = testing::overlong_name();
+    s.corpses.find(31u)->second.name = testing::overlong_name();
+    s.houses.at(0).placed_by = testing::overlong_name();
+    const std::string shown = testing::overlong_name_shown();
+    const std::pair<EntityId, std::string> cases[] = {
+        {EntityId::character("bran:bran"), shown + " [12]"},
+        {EntityId::mob(12), shown},
+        {EntityId::npc("vendor_plate"), shown},
+        {EntityId::corpse(31), shown},
+        {EntityId::house(TilePos{10, 20}), shown + "'s House"},
+    };
+    const HousesByTile houses(s.houses);
+    std::string text;
+    for (const auto& [id, want] : cases) {
+        SCOPED_TRACE(static_cast<int>(id.kind));
+        world_label_text(id, s, houses, text);
+        EXPECT_EQ(text, want);
+    }
+}
+
+TEST(WorldLabelText, ALongHouseListNamesEachHouseByTheFirstOnItsTile) {
+    // 3,000 houses on 1,000 tiles, each tile taken three times over in turn: the first on a tile
+    // names its label, as a scan of the list would find it.
+    proto::WorldSnapshot s;
+    for (int round = 0; round < 3; ++round) {
+        for (std::int32_t i = 0; i < 1000; ++i) {
+            proto::HouseSnapshot house = testing::house_at(i % 40, i / 40);
+            house.kind = static_cast<proto::HouseKind>(round);
+            house.placed_by = "p" + std::to_string(round) + "_" + std::to_string(i);
+            s.houses.push_back(house);
+        }
+    }
+    const HousesByTile houses(s.houses);
+    std::string text;
+    for (const std::int32_t i : {0, 1, 39, 40, 517, 999}) {
+        SCOPED_TRACE(i);
+        world_label_text(EntityId::house(TilePos{i % 40, i / 40}), s, houses, text);
+        EXPECT_EQ(text, "p0_" + std::to_string(i) + "'s House");
+        EXPECT_EQ(houses.find(TilePos{i % 40, i / 40}), &s.houses[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(houses.find(TilePos{40, 0}), nullptr);
+    EXPECT_EQ(houses.find(TilePos{0, 25}), nullptr);
 }
 
 TEST(LabelAnchor, HangsAboveHousesHigherThanAboveEverythingElse) {

@@ -9,18 +9,7 @@ namespace velmora::client {
 
 std::string chat_line_text(const proto::ChatEntry& entry) {
     std::string line = entry.sender + ": " + entry.text;
-    if (line.size() > CHAT_SHOWN_LINE_BYTES) {
-        // Cut before the character that would cross the limit.
-        std::size_t end = 0;
-        while (end < line.size()) {
-            const std::size_t length = std::max<std::size_t>(1, utf8_char_length(line, end));
-            if (end + length > CHAT_SHOWN_LINE_BYTES) {
-                break;
-            }
-            end += length;
-        }
-        line.resize(end);
-    }
+    line.resize(utf8_prefix(line, CHAT_SHOWN_LINE_BYTES).size());
     return line;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/hud/plates/plate_texts.hpp"
 
 #include "map/map_queries.hpp"
+#include "ui/hud/shown_text.hpp"
 #include "world/decimal_id.hpp"
 
 namespace velmora::client {
@@ -12,7 +13,7 @@ std::string name_with_level(std::string_view name, std::uint32_t level) {
 }
 
 void append_name_with_level(std::string& out, std::string_view name, std::uint32_t level) {
-    out += name;
+    out += shown_name(name);
     out += " [";
     out += std::to_string(level);
     out += ']';
@@ -58,17 +59,17 @@ std::optional<TargetPlateView> resolve_target_plate(const proto::WorldSnapshot& 
                        });
     case TargetType::Mob:
         return look_up(snapshot.mobs, parse_decimal_u32(id), [](const proto::MobSnapshot& m) {
-            return TargetPlateView{m.name, m.hp, m.max_hp, true};
+            return TargetPlateView{std::string(shown_name(m.name)), m.hp, m.max_hp, true};
         });
     case TargetType::Npc:
         return look_up(snapshot.npcs, std::optional<std::string_view>(id), [](const proto::NpcSnapshot& n) {
-            return TargetPlateView{n.name, 1, 1, true};
+            return TargetPlateView{std::string(shown_name(n.name)), 1, 1, true};
         });
     case TargetType::Node:
         return node_plate(id);
     case TargetType::Corpse:
         return look_up(snapshot.corpses, parse_decimal_u32(id), [](const proto::CorpseSnapshot& c) {
-            return TargetPlateView{c.name, 1, 1, false};
+            return TargetPlateView{std::string(shown_name(c.name)), 1, 1, false};
         });
     case TargetType::None:
         break;

@@ -9,7 +9,7 @@
 
 namespace velmora::client {
 
-// A name with its level: "Mara [7]".
+// A name with its level: "Mara [7]". Here and on the plates a name is cut like every shown name.
 [[nodiscard]] std::string name_with_level(std::string_view name, std::uint32_t level);
 // The same, appended to `out`.
 void append_name_with_level(std::string& out, std::string_view name, std::uint32_t level);

@@ -1,8 +1,8 @@
 #include "ui/hud/plates/world_label_text.hpp"
 
 #include "ui/hud/plates/plate_texts.hpp"
+#include "ui/hud/shown_text.hpp"
 
-#include <algorithm>
 #include <variant>
 
 namespace velmora::client {
@@ -33,24 +33,34 @@ void from_map(const EntityId& id, const Map& map, Write write) {
     }
 }
 
-void house_text(const EntityId& id, const std::vector<proto::HouseSnapshot>& houses, std::string& out) {
+void house_text(const EntityId& id, const HousesByTile& houses, std::string& out) {
     const TilePos* tile = std::get_if<TilePos>(&id.payload);
     if (tile == nullptr) {
         return;
     }
-    const auto it = std::find_if(houses.begin(), houses.end(), [&](const proto::HouseSnapshot& house) {
-        return house.tx == tile->x && house.ty == tile->z;
-    });
-    if (it != houses.end()) {
-        out += it->placed_by;
+    if (const proto::HouseSnapshot* house = houses.find(*tile)) {
+        out += shown_name(house->placed_by);
         out += "'s ";
-        out += house_word(it->kind);
+        out += house_word(house->kind);
     }
 }
 
 } // namespace
 
-void world_label_text(const EntityId& id, const proto::WorldSnapshot& snapshot, std::string& out) {
+HousesByTile::HousesByTile(std::span<const proto::HouseSnapshot> houses) {
+    first_.reserve(houses.size());
+    for (const proto::HouseSnapshot& house : houses) {
+        first_.try_emplace(TilePos{house.tx, house.ty}, &house); // a later house on the tile is not named
+    }
+}
+
+const proto::HouseSnapshot* HousesByTile::find(TilePos tile) const {
+    const auto it = first_.find(tile);
+    return it != first_.end() ? it->second : nullptr;
+}
+
+void world_label_text(const EntityId& id, const proto::WorldSnapshot& snapshot, const HousesByTile& houses,
+                      std::string& out) {
     out.clear();
     switch (id.kind) {
     case EntityIdKind::Character:
@@ -59,16 +69,19 @@ void world_label_text(const EntityId& id, const proto::WorldSnapshot& snapshot, 
         });
         return;
     case EntityIdKind::Mob:
-        from_map<std::uint32_t>(id, snapshot.mobs, [&](const proto::MobSnapshot& m) { out += m.name; });
+        from_map<std::uint32_t>(id, snapshot.mobs,
+                                [&](const proto::MobSnapshot& m) { out += shown_name(m.name); });
         return;
     case EntityIdKind::Npc:
-        from_map<std::string>(id, snapshot.npcs, [&](const proto::NpcSnapshot& n) { out += n.name; });
+        from_map<std::string>(id, snapshot.npcs,
+                              [&](const proto::NpcSnapshot& n) { out += shown_name(n.name); });
         return;
     case EntityIdKind::Corpse:
-        from_map<std::uint32_t>(id, snapshot.corpses, [&](const proto::CorpseSnapshot& c) { out += c.name; });
+        from_map<std::uint32_t>(id, snapshot.corpses,
+                                [&](const proto::CorpseSnapshot& c) { out += shown_name(c.name); });
         return;
     case EntityIdKind::House:
-        house_text(id, snapshot.houses, out);
+        house_text(id, houses, out);
         return;
     case EntityIdKind::Chest:
         out += "Trade Chest";

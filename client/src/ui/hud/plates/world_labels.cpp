@@ -75,6 +75,14 @@ void update_world_labels(Commands commands, ResMut<WorldLabels> labels, Res<Worl
     const std::uint64_t this_pass = ++pass->number;
     std::string& text = pass->text;
     auto& by_figure = labels->by_figure;
+    // Made when this pass first names a label: once per snapshot, not once per house label.
+    std::optional<HousesByTile> houses;
+    const auto name = [&](const EntityId& id) {
+        if (!houses) {
+            houses.emplace(world->snapshot.houses);
+        }
+        world_label_text(id, world->snapshot, *houses, text);
+    };
 
     figures.each([&](const EntityId& id, const RenderTarget& target) {
         if (id.kind == EntityIdKind::Character) {
@@ -92,7 +100,7 @@ void update_world_labels(Commands commands, ResMut<WorldLabels> labels, Res<Worl
                 auto& [node_style, node_text] = *node;
                 place_label(node_style, at);
                 if (rename) {
-                    world_label_text(id, world->snapshot, text);
+                    name(id);
                     if (node_text.get().text != text) {
                         node_text->text = text;
                     }
@@ -106,7 +114,7 @@ void update_world_labels(Commands commands, ResMut<WorldLabels> labels, Res<Worl
             return;
         }
         // New, or its label was despawned by someone else: a fresh one, placed and named at once.
-        world_label_text(id, world->snapshot, text);
+        name(id);
         const Entity label =
             commands.entity(*layer)
                 .spawn_child(label_node(at), Text{text, kLabelFontSize, ui::Color{}}, WorldLabel{})

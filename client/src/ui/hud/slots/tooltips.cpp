@@ -3,6 +3,7 @@
 #include "rules/item_def.hpp"
 #include "rules/item_text.hpp"
 #include "ui/hud/hud_cursor.hpp"
+#include "ui/hud/shown_text.hpp"
 
 namespace velmora::client {
 
@@ -18,7 +19,7 @@ std::optional<std::string> item_text(const TooltipItem& item, bool detailed) {
     std::string text = rules::item_tooltip(*def, detailed);
     if (!item.extra.empty()) {
         text += '\n';
-        text += item.extra;
+        text += shown_tooltip_line(item.extra); // built from server data: a price list, say
     }
     return text;
 }

@@ -18,7 +18,8 @@ namespace velmora::client {
 using TooltipSources = Query<const Interaction&, const TooltipText*, const TooltipItem*>;
 
 // The text for the first hovered or pressed node with a tooltip; an item the table does not know
-// gives none (a fixed text on the same node is not used then).
+// gives none (a fixed text on the same node is not used then). An item's extra line is cut to
+// SHOWN_TOOLTIP_LINE_BYTES.
 [[nodiscard]] std::optional<std::string> tooltip_for(const TooltipSources& sources, bool detailed);
 
 // Shows the box 14 px right of and below the cursor while there is a text and the cursor is inside

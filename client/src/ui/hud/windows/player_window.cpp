@@ -9,7 +9,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 namespace velmora::client {
 
@@ -31,6 +33,9 @@ constexpr Rgba MIRRORED_TINT{1.0f, 1.0f, 1.0f, 0.35f};
 constexpr float SLOT_SIDE = 40;
 constexpr float ICON_SIDE = 26;
 constexpr float GAP = 3;
+// Most damage dice the statistics line shows: more than any character's damage has (main hand, off
+// hand and strength give three), and still a few lines of the window. The server's list has no bound.
+constexpr std::size_t MAX_SHOWN_DICE = 8;
 
 const rules::ItemDef* known_item(const proto::EquipmentMap& equipment, std::string_view key) {
     const auto found = equipment.find(key);
@@ -87,8 +92,9 @@ std::string_view equip_slot_label(EquipSlot slot) {
 }
 
 std::string player_stats_line(const proto::Stats& stats, bool found, std::int32_t hp) {
+    const auto dice = std::span(stats.pairs).first(std::min(stats.pairs.size(), MAX_SHOWN_DICE));
     return fmt::format("HP: {} / {}   Attack: {}{}   DPS: {:.1f}   Armor: {}", found ? hp : stats.value6,
-                       stats.value6, stats.value4, rules::dice_text(stats.pairs), stats.value7, stats.value3);
+                       stats.value6, stats.value4, rules::dice_text(dice), stats.value7, stats.value3);
 }
 
 void build_player_window(Commands& commands, Entity body, const PlayerData& player, bool found,

@@ -27,7 +27,7 @@ struct ShownSlotItem {
 [[nodiscard]] std::string_view equip_slot_label(EquipSlot slot);
 
 // "HP: {} / {}   Attack: {}{}   DPS: {}   Armor: {}": the current health is `hp` while the own
-// character is in the snapshot (`found`), else the maximum.
+// character is in the snapshot (`found`), else the maximum. The first 8 damage dice are shown.
 [[nodiscard]] std::string player_stats_line(const proto::Stats& stats, bool found, std::int32_t hp);
 
 } // namespace velmora::client

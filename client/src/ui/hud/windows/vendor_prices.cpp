@@ -3,6 +3,7 @@
 #include "rules/item_def.hpp"
 #include "rules/item_rules.hpp"
 #include "rules/money.hpp"
+#include "ui/hud/shown_text.hpp"
 #include "ui/widgets/utf8_text.hpp"
 
 #include <algorithm>
@@ -10,6 +11,14 @@
 namespace velmora::client {
 
 namespace {
+
+// Most cost items a price shows. A price asks for one or two; the server's list has no bound, and
+// its pieces beyond these would not fit the cell or the tooltip anyway.
+constexpr std::size_t MAX_SHOWN_COST_ITEMS = 8;
+
+std::span<const std::pair<std::string, std::int32_t>> shown_cost_items(const proto::StockEntry& entry) {
+    return std::span(entry.cost_items).first(std::min(entry.cost_items.size(), MAX_SHOWN_COST_ITEMS));
+}
 
 // The first character of a name, whole: a multi-byte character is not cut in two.
 std::string first_character(std::string_view name) {
@@ -22,7 +31,7 @@ std::string first_character(std::string_view name) {
 
 std::string_view display_name(const std::string& item_name) {
     const rules::ItemDef* def = rules::item_def(item_name);
-    return def != nullptr ? std::string_view(def->display_name) : std::string_view(item_name);
+    return def != nullptr ? std::string_view(def->display_name) : shown_name(item_name);
 }
 
 } // namespace
@@ -53,7 +62,7 @@ std::string stock_price_label(const proto::StockEntry& entry) {
         return rules::format_coins(entry.cost_copper);
     }
     std::string label;
-    for (const auto& [name, count] : entry.cost_items) {
+    for (const auto& [name, count] : shown_cost_items(entry)) {
         if (!label.empty()) {
             label += '+';
         }
@@ -67,7 +76,7 @@ std::string stock_cost_line(const proto::StockEntry& entry) {
         return "Cost : " + rules::format_coins(entry.cost_copper);
     }
     std::string pieces;
-    for (const auto& [name, count] : entry.cost_items) {
+    for (const auto& [name, count] : shown_cost_items(entry)) {
         if (!pieces.empty()) {
             pieces += " + ";
         }

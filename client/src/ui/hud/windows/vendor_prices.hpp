@@ -15,6 +15,7 @@ namespace velmora::client {
                                                                   std::size_t limit);
 
 // The short price in a stock cell: the money text, or the cost items as "2L+1S" when there are any.
+// Both price texts show the first 8 cost items at most, each name cut like every shown name.
 [[nodiscard]] std::string stock_price_label(const proto::StockEntry& entry);
 
 // The price line of a stock cell's tooltip: "Cost : 2s 50c" or "Cost : 2x Log + 1x Stone".

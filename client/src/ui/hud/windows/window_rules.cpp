@@ -1,5 +1,7 @@
 #include "ui/hud/windows/window_rules.hpp"
 
+#include "ui/hud/shown_text.hpp"
+
 #include <algorithm>
 #include <string_view>
 
@@ -67,12 +69,12 @@ bool window_wanted(WindowKind kind, const HudFlags& flags) {
 std::string window_title(WindowKind kind, const HudFlags& flags, const proto::WorldSnapshot& world) {
     if (kind == WindowKind::Vendor && flags.vendor) {
         if (const auto npc = world.npcs.find(*flags.vendor); npc != world.npcs.end()) {
-            return npc->second.name;
+            return std::string(shown_name(npc->second.name));
         }
     }
     if (kind == WindowKind::Corpse && flags.corpse) {
         if (const auto corpse = world.corpses.find(*flags.corpse); corpse != world.corpses.end()) {
-            return corpse->second.name;
+            return std::string(shown_name(corpse->second.name));
         }
     }
     return std::string(window_layout(kind).title);

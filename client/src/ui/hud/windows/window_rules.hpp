@@ -34,7 +34,7 @@ inline constexpr std::array<WindowKind, 6> MANAGED_WINDOW_KINDS{
 [[nodiscard]] bool window_wanted(WindowKind kind, const HudFlags& flags);
 
 // The title a window of `kind` opens with: the vendor's or the corpse's name from the snapshot when
-// it has one, else the kind's fixed title.
+// it has one (cut like every shown name), else the kind's fixed title.
 [[nodiscard]] std::string window_title(WindowKind kind, const HudFlags& flags,
                                        const proto::WorldSnapshot& world);
 
