@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -81,6 +83,7 @@ DollControl run(const std::vector<Frame>& frames, DollControl control = {}) {
 
 TEST(DollPointer, DragsTurnTiltAndZoomTheView) {
     const float pi = 3.1415927f;
+    const float inf = std::numeric_limits<float>::infinity();
     const glm::vec2 at{200.0f, 150.0f};
     const auto moved = [&](float dx, float dy) { return std::optional<glm::vec2>(at + glm::vec2(dx, dy)); };
     struct Case {
@@ -133,6 +136,13 @@ TEST(DollPointer, DragsTurnTiltAndZoomTheView) {
          {pi, 6.0f, 0.0f}},
         {"zooming in stops at 1.8", {{at, false, false, true, false, false, {40.0f}}}, {pi, 1.8f, 0.0f}},
         {"the wheel elsewhere does nothing", {{at, false, false, false, false, false, {-5.0f}}}, {}},
+        {"amounts that are not numbers are skipped, and the view zooms on",
+         {{at, false, false, true, false, false, {std::nanf(""), -5.0f}},
+          {at, false, false, true, false, false, {-2.5f}}},
+         {pi, 5.1f, 0.0f}},
+        {"infinite amounts are skipped too",
+         {{at, false, false, true, false, false, {-inf, 5.0f, inf}}},
+         {pi, 2.6f, 0.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

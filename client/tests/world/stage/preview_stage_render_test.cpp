@@ -11,6 +11,8 @@
 #include "ui/screens/info/info_state.hpp"
 #include "world/stage/preview_stage.hpp"
 
+#include "log_capture.hpp"
+
 #include <velmora/app/app.hpp>
 #include <velmora/render/readback.hpp>
 #include <velmora/render/render_plugin.hpp>
@@ -192,6 +194,44 @@ TEST_F(PreviewStageRender, EachInfoVisitBuildsAFreshStageShownOnThePage) {
     const render::ImageHandle second = visit();
     EXPECT_NE(second, first);
     EXPECT_GT(drawn_pixels(read(second)), std::size_t{INFO_STAGE_IMAGE_SIDE} * INFO_STAGE_IMAGE_SIDE / 50);
+}
+
+TEST_F(PreviewStageRender, AnInfoStageImageTheRendererRefusesIsAskedForOncePerVisit) {
+    // Take every image the renderer has room for, so that the stage's image is refused.
+    std::vector<render::ImageHandle> taken;
+    for (std::uint32_t i = 0; i <= render::TextureStore::kMaxImages; ++i) {
+        auto image = renderer()->create_render_target(1, 1);
+        if (!image.ok()) {
+            break;
+        }
+        taken.push_back(image.value());
+    }
+    ASSERT_FALSE(taken.empty());
+    test::LogCapture log("client::ui::screens");
+    go_to(AppState::Info);
+    for (int frame = 0; frame < 5; ++frame) {
+        app.update();
+    }
+    const InfoStage& refused = *app.world().resource<InfoStage>();
+    EXPECT_FALSE(refused.image.has_value());
+    EXPECT_FALSE(refused.camera.has_value());
+    for (const Entity e : all_with<InfoStageEntity>()) {
+        EXPECT_FALSE(app.world().has<PointLight>(e) || app.world().has<Camera3d>(e))
+            << "no light or camera without an image";
+    }
+    EXPECT_EQ(log.count_containing("preview image 300x300 not made"), 1u) << "asked once, logged once";
+
+    // The next visit asks again, and gets the image once there is room.
+    go_to(AppState::Intro);
+    renderer()->remove_image(taken.back());
+    taken.pop_back();
+    go_to(AppState::Info);
+    app.update();
+    EXPECT_TRUE(app.world().resource<InfoStage>()->image.has_value());
+    EXPECT_EQ(log.count_containing("preview image 300x300 not made"), 1u);
+    for (const render::ImageHandle image : taken) {
+        renderer()->remove_image(image);
+    }
 }
 
 } // namespace

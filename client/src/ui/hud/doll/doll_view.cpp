@@ -58,6 +58,9 @@ void apply_doll_pointer(DollControl& control, const DollPointer& pointer) {
 
     if (pointer.over) {
         for (const float y : pointer.wheel_y) {
+            if (!std::isfinite(y)) {
+                continue; // a NaN would stay in the distance for the rest of the run
+            }
             view.distance = std::clamp(view.distance + y * DOLL_DISTANCE_PER_WHEEL_STEP, DOLL_MIN_DISTANCE,
                                        DOLL_MAX_DISTANCE);
         }

@@ -41,7 +41,8 @@ struct DollPointer {
 
 // Applies one frame of pointer input: a drag starts only by pressing on the image and lasts while
 // its button is held; its first frame only records the cursor. Left turns and tilts, right only
-// tilts, the wheel zooms while the pointer is over the image.
+// tilts, the wheel zooms while the pointer is over the image. Wheel amounts that are not finite
+// numbers are skipped.
 void apply_doll_pointer(DollControl& control, const DollPointer& pointer);
 
 } // namespace velmora::client

@@ -103,12 +103,13 @@ void show_stage_model(Commands& commands, InfoStage& stage, const WorldAssets* a
 void ensure_info_stage(Commands commands, ResMut<InfoStage> stage, Res<InfoState> info,
                        Res<ModelBrowser> browser, Opt<Res<WorldAssets>> assets,
                        Opt<ResMut<AssetServer>> asset_server, Opt<ResMut<Renderer>> renderer) {
-    if (stage.get().image || !assets || !renderer) {
+    if (stage.get().image || stage.get().image_failed || !assets || !renderer) {
         return;
     }
     // Made first, so that a renderer out of images leaves no light or camera behind.
     const std::optional<render::ImageHandle> image = make_stage_image(**renderer, INFO_STAGE_IMAGE_SIDE);
     if (!image) {
+        stage->image_failed = true; // logged once; the page shows without its picture
         return;
     }
     commands.spawn(InfoStageEntity{}, stage_light(), Transform{INFO_STAGE_LIGHT_AT});

@@ -28,7 +28,8 @@ inline constexpr glm::vec3 INFO_STAGE_LIGHT_AT{604.0f, 8.0f, 606.0f};
 void show_stage_model(Commands& commands, InfoStage& stage, const WorldAssets* assets,
                       AssetServer* asset_server, const ModelBrowser& browser, const InfoEntry& entry);
 
-// Every frame on the info screen: builds the stage once the world's assets exist.
+// Every frame on the info screen: builds the stage once the world's assets exist. An image the
+// renderer refuses is not asked for again in the same visit.
 void ensure_info_stage(Commands commands, ResMut<InfoStage> stage, Res<InfoState> info,
                        Res<ModelBrowser> browser, Opt<Res<WorldAssets>> assets,
                        Opt<ResMut<AssetServer>> asset_server, Opt<ResMut<Renderer>> renderer);

@@ -68,6 +68,7 @@ struct InfoStage {
     std::optional<render::ImageHandle> image;
     std::optional<Entity> camera;
     std::optional<Entity> model;
+    bool image_failed = false; // the renderer refused the image; not tried again until the next visit
 };
 
 struct InfoEntryButton {
