@@ -51,7 +51,7 @@ void teardown_game(Commands commands, Query<Entity, With<GameEntity>> roots, Res
     }
     *zoom = CameraZoom{};
     *move_input = MoveInput{};
-    paved->tiles.clear();
+    *paved = PavedTiles{};
     *placing = PlacingDeed{};
     selected_house->tile.reset();
     focus->field.reset();

@@ -1,7 +1,6 @@
 #include "world/terrain/house_paths.hpp"
 
 #include "world/game_entity.hpp"
-#include "world/terrain/house_tiles.hpp"
 
 #include <velmora/render/scene3d/material.hpp>
 #include <velmora/scene/transform.hpp>
@@ -57,7 +56,12 @@ void rebuild_chunk(Commands& commands, const TerrainChunk& chunk, const TileSet&
 void rebake_house_paths(Commands commands, Res<WorldState> world, Res<WorldAssets> assets,
                         ResMut<PavedTiles> paved, ResMut<Assets<Mesh>> meshes,
                         Query<Entity, const TerrainChunk&> chunks) {
-    TileSet now = house_path_tiles(world->snapshot.houses);
+    const std::vector<proto::HouseSnapshot>& houses = world->snapshot.houses;
+    if (houses_at(houses, paved.get().made_from)) {
+        return;
+    }
+    paved->made_from = house_places(houses);
+    TileSet now = house_path_tiles(houses);
     if (now == paved.get().tiles) {
         return;
     }

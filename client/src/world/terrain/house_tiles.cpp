@@ -47,6 +47,23 @@ void for_each_tile(const TileSpan& span, Visit&& visit) {
 
 } // namespace
 
+std::vector<HousePlace> house_places(std::span<const proto::HouseSnapshot> houses) {
+    std::vector<HousePlace> places;
+    places.reserve(houses.size());
+    for (const proto::HouseSnapshot& house : houses) {
+        places.push_back({house.tx, house.ty, house.kind, house.facing});
+    }
+    return places;
+}
+
+bool houses_at(std::span<const proto::HouseSnapshot> houses, std::span<const HousePlace> places) {
+    return std::equal(houses.begin(), houses.end(), places.begin(), places.end(),
+                      [](const proto::HouseSnapshot& house, const HousePlace& place) {
+                          return house.tx == place.tx && house.ty == place.ty && house.kind == place.kind &&
+                                 house.facing == place.facing;
+                      });
+}
+
 TileHashSet house_area_tiles(std::span<const proto::HouseSnapshot> houses) {
     std::size_t expected = 0;
     for (const proto::HouseSnapshot& house : houses) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <unordered_set>
+#include <vector>
 
 namespace velmora::client {
 
@@ -19,6 +20,23 @@ struct TilePosHash {
 };
 
 using TileHashSet = std::unordered_set<TilePos, TilePosHash>;
+
+// What decides the tiles of a house: its corner, kind and facing (its owner and names do not).
+struct HousePlace {
+    std::int32_t tx = 0;
+    std::int32_t ty = 0;
+    proto::HouseKind kind = proto::HouseKind::House;
+    proto::Facing facing = proto::Facing::Unrotated;
+    friend bool operator==(const HousePlace&, const HousePlace&) = default;
+};
+
+// The places of the houses, in list order.
+[[nodiscard]] std::vector<HousePlace> house_places(std::span<const proto::HouseSnapshot> houses);
+
+// Whether the houses stand at `places`, in that order: when they do, their tiles are those that
+// `places` gave, and need not be computed again.
+[[nodiscard]] bool houses_at(std::span<const proto::HouseSnapshot> houses,
+                             std::span<const HousePlace> places);
 
 // Houses come from the server, so their corners may lie anywhere in the 32-bit range. Their areas
 // are computed in 64 bits and clipped to a window around the map before any tile is visited: a

@@ -78,8 +78,15 @@ void despawn_chunk(Commands& commands, const Query<Entity, const MergedProps&>& 
 
 struct BakeInputs {
     std::shared_ptr<const GltfDocument> tree, rock;
-    TileSet depleted, houses;
+    TileSet depleted;
+    std::span<const proto::HouseSnapshot> houses;
 };
+
+// The tiles where houses keep props away, in order.
+TileSet prop_house_tiles(std::span<const proto::HouseSnapshot> houses) {
+    const TileHashSet tiles = house_area_tiles(houses);
+    return TileSet(tiles.begin(), tiles.end());
+}
 
 // Every chunk at once, spawned only when every model part was there.
 void full_bake(Commands& commands, const BakeInputs& in, PropBake& bake, Assets<Mesh>& meshes,
@@ -89,10 +96,11 @@ void full_bake(Commands& commands, const BakeInputs& in, PropBake& bake, Assets<
         --retry.frames_left;
         return;
     }
+    const TileSet houses = prop_house_tiles(in.houses);
     std::vector<std::pair<MergedProps, PropChunkBake>> chunks;
     for (std::int32_t cz = 0; cz < PROP_CHUNK_ROWS; ++cz) {
         for (std::int32_t cx = 0; cx < PROP_CHUNK_COLUMNS; ++cx) {
-            PropChunkBake chunk = bake_prop_chunk(cx, cz, in.tree, in.rock, in.depleted, in.houses);
+            PropChunkBake chunk = bake_prop_chunk(cx, cz, in.tree, in.rock, in.depleted, houses);
             if (!chunk.complete) {
                 ++retry.failures;
                 retry.frames_left = std::min(1u << std::min(retry.failures - 1, 16u), PROP_RETRY_MAX_FRAMES);
@@ -118,25 +126,32 @@ void full_bake(Commands& commands, const BakeInputs& in, PropBake& bake, Assets<
     bake.baked = true;
     bake.retry = {};
     bake.depleted = in.depleted;
-    bake.house_tiles = in.houses;
+    bake.house_tiles = houses;
+    bake.house_places = house_places(in.houses);
 }
 
 // Only the chunks holding a tile that changed since the last bake.
 void rebake_changed(Commands& commands, BakeInputs& in, PropBake& bake, Assets<Mesh>& meshes,
                     Assets<StandardMaterial>& materials, const Query<Entity, const MergedProps&>& props) {
-    if (in.depleted == bake.depleted && in.houses == bake.house_tiles) {
+    const bool houses_moved = !houses_at(in.houses, bake.house_places);
+    if (!houses_moved && in.depleted == bake.depleted) {
         return;
     }
     ChunkSet changed;
     add_changed_chunks(in.depleted, bake.depleted, changed);
-    add_changed_chunks(in.houses, bake.house_tiles, changed);
+    bake.depleted = std::move(in.depleted);
+    if (houses_moved) {
+        TileSet houses = prop_house_tiles(in.houses);
+        add_changed_chunks(houses, bake.house_tiles, changed);
+        bake.house_tiles = std::move(houses);
+        bake.house_places = house_places(in.houses);
+    }
     for (const MergedProps& chunk : changed) {
         despawn_chunk(commands, props, chunk);
-        PropChunkBake baked = bake_prop_chunk(chunk.cx, chunk.cz, in.tree, in.rock, in.depleted, in.houses);
+        PropChunkBake baked =
+            bake_prop_chunk(chunk.cx, chunk.cz, in.tree, in.rock, bake.depleted, bake.house_tiles);
         spawn_prop_chunk(commands, meshes, materials, bake, chunk.cx, chunk.cz, std::move(baked.buckets));
     }
-    bake.depleted = std::move(in.depleted);
-    bake.house_tiles = std::move(in.houses);
 }
 
 } // namespace
@@ -165,9 +180,7 @@ void merge_props(Commands commands, Res<WorldAssets> assets, Res<WorldState> wor
     if (!models_ready(*assets, state)) {
         return;
     }
-    BakeInputs in{assets->tree_gltf.shared(), assets->rock_gltf.shared(), {}, {}};
-    const TileHashSet houses = house_area_tiles(world->snapshot.houses);
-    in.houses = TileSet(houses.begin(), houses.end());
+    BakeInputs in{assets->tree_gltf.shared(), assets->rock_gltf.shared(), {}, world->snapshot.houses};
     for (const auto& [tx, ty] : depleted_nodes->tiles) {
         in.depleted.insert(in.depleted.end(), TilePos{tx, ty});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/state.hpp"
+#include "world/terrain/house_tiles.hpp"
 #include "world/terrain/prop_bake.hpp"
 #include "world/terrain/tile.hpp"
 #include "world/world_assets.hpp"
@@ -40,6 +41,7 @@ struct PropBake {
     std::map<ModelMaterial, Handle<StandardMaterial>> materials;
     TileSet depleted;
     TileSet house_tiles;
+    std::vector<HousePlace> house_places; // the houses `house_tiles` was made for
     // True once a complete bake is on screen in this visit to the Game state (it may have spawned
     // nothing, e.g. when every node is depleted); entering the state clears it.
     bool baked = false;
@@ -52,7 +54,8 @@ void spawn_prop_chunk(Commands& commands, Assets<Mesh>& meshes, Assets<StandardM
                       PropBake& bake, std::int32_t cx, std::int32_t cz, std::vector<PropBucket> buckets);
 
 // Keeps the merged trees and boulders in step with the depleted nodes and the houses: a full bake
-// on entering the Game state, afterwards only the chunks holding a changed tile.
+// on entering the Game state, afterwards only the chunks holding a changed tile. The houses' tiles
+// are made again only when the houses' places changed.
 void merge_props(Commands commands, Res<WorldAssets> assets, Res<WorldState> world,
                  Res<DepletedNodes> depleted_nodes, ResMut<PropBake> bake, ResMut<Assets<Mesh>> meshes,
                  ResMut<Assets<StandardMaterial>> materials, Query<Entity, const MergedProps&> props);

@@ -5,6 +5,8 @@
 #include "world/game_entity.hpp"
 #include "world/terrain/house_tiles.hpp"
 
+#include "house_rows.hpp"
+
 #include <velmora/render/scene3d/material.hpp>
 #include <velmora/scene/transform.hpp>
 
@@ -154,6 +156,33 @@ TEST(RebakeHousePaths, AHouseAcrossAChunkEdgeRebuildsBothChunks) {
     }
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(rebuilt(app, before), want);
+}
+
+TEST(RebakeHousePaths, TheTilesAreMadeAgainOnlyWhenTheHousesMove) {
+    PathApp app;
+    app.app.world().resource_mut<WorldState>()->snapshot.houses = testing::thousand_houses();
+    app.app.update();
+    const TileSet all = house_path_tiles(app.app.world().resource<WorldState>()->snapshot.houses);
+    ASSERT_GT(all.size(), 10'000u);
+    EXPECT_EQ(app.app.world().resource<PavedTiles>()->tiles, all);
+
+    // Put a mark in the paved set: it stays as long as nothing makes the tiles again.
+    app.app.world().resource_mut<PavedTiles>()->tiles = TileSet{{1, 1}};
+    const auto marked = app.chunks();
+    testing::rename_houses(app.app.world().resource_mut<WorldState>()->snapshot.houses);
+    for (int frame = 0; frame < 3; ++frame) {
+        app.app.update();
+    }
+    EXPECT_EQ(app.app.world().resource<PavedTiles>()->tiles, (TileSet{{1, 1}}));
+    EXPECT_EQ(app.chunks(), marked);
+
+    // One house turned: the tiles are made again, from every house.
+    proto::HouseSnapshot& turned = app.app.world().resource_mut<WorldState>()->snapshot.houses.at(500);
+    turned.facing =
+        turned.facing == proto::Facing::Rotated ? proto::Facing::Unrotated : proto::Facing::Rotated;
+    app.app.update();
+    EXPECT_EQ(app.app.world().resource<PavedTiles>()->tiles,
+              house_path_tiles(app.app.world().resource<WorldState>()->snapshot.houses));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // merge_props over frames: the full bake, incremental rebakes, loading, retries and the real models.
+#include "house_rows.hpp"
 #include "prop_fixtures.hpp"
 
 #include "log_capture.hpp"
@@ -153,6 +154,31 @@ TEST(MergeProps, ANewHouseRebakesOnlyTheChunksOfItsTiles) {
         EXPECT_LE(std::abs(chunk.second - cz), 1);
     }
     EXPECT_LE(app.chunk_vertices(cx, cz), full - copy);
+}
+
+TEST(MergeProps, TheHouseTilesAreMadeAgainOnlyWhenTheHousesMove) {
+    PropApp app(testing::loaded(testing::small_tree()), testing::loaded(testing::small_rock()));
+    app.res<WorldState>().snapshot.houses = testing::thousand_houses();
+    app.app.update();
+    const TileHashSet area = house_area_tiles(app.res<WorldState>().snapshot.houses);
+    ASSERT_EQ(app.res<PropBake>().house_tiles, TileSet(area.begin(), area.end()));
+
+    // Put a mark in the stored house tiles: it stays as long as nothing makes them again, and
+    // nothing is rebaked for it.
+    app.res<PropBake>().house_tiles = TileSet{{1, 1}};
+    const auto marked = app.props();
+    testing::rename_houses(app.res<WorldState>().snapshot.houses);
+    for (int frame = 0; frame < 3; ++frame) {
+        app.app.update();
+    }
+    EXPECT_EQ(app.res<PropBake>().house_tiles, (TileSet{{1, 1}}));
+    EXPECT_EQ(app.props(), marked);
+
+    // One house moved a tile east: the tiles are made again, from every house.
+    app.res<WorldState>().snapshot.houses.at(500).tx += 1;
+    app.app.update();
+    const TileHashSet moved = house_area_tiles(app.res<WorldState>().snapshot.houses);
+    EXPECT_EQ(app.res<PropBake>().house_tiles, TileSet(moved.begin(), moved.end()));
 }
 
 TEST(MergeProps, NothingIsBakedWhileAModelIsLoading) {

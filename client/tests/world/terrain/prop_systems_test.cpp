@@ -50,7 +50,7 @@ class GameApp {
         for (const Entity e : roots) {
             app.world().despawn_recursive(e);
         }
-        app.world().resource_mut<PavedTiles>()->tiles.clear();
+        *app.world().resource_mut<PavedTiles>() = PavedTiles{};
     }
 
     App app;
