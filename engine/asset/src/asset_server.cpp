@@ -287,6 +287,14 @@ Handle<Shader> AssetServer::load_shader(std::string_view text) {
     }
     auto slot = impl_->new_slot<Shader>(file, key);
     const ShaderStage stage = file.ends_with(".vert") ? ShaderStage::Vertex : ShaderStage::Fragment;
+    // The build compiles every shipped shader beside its source; compiling at run time is left for
+    // shader files that come without one.
+    const std::string compiled = file + ".spv";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(impl_->root / compiled, ec)) {
+        impl_->start(slot, compiled, [stage](const Bytes& b) { return asset::decode_spirv(b, stage); });
+        return Handle<Shader>(slot);
+    }
     impl_->start(slot, file, [stage, file](const Bytes& b) {
         return asset::compile_shader(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
                                      stage, file);

@@ -20,9 +20,12 @@ base::Result<Image> decode_png(std::span<const std::uint8_t> bytes, const ImageS
     if (stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) == 0) {
         return base::Error{std::string("not a readable image: ") + stbi_failure_reason()};
     }
-    if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > max_image_side ||
-        static_cast<std::uint32_t>(h) > max_image_side) {
-        return base::Error{"image size " + std::to_string(w) + "x" + std::to_string(h) + " outside 1.." +
+    if (w <= 0 || h <= 0) {
+        return base::Error{"image has no pixels"};
+    }
+    if (static_cast<std::uint32_t>(w) > max_image_side || static_cast<std::uint32_t>(h) > max_image_side) {
+        return base::Error{"texture refused: its size " + std::to_string(w) + "x" + std::to_string(h) +
+                           " is above the largest accepted, " + std::to_string(max_image_side) + "x" +
                            std::to_string(max_image_side)};
     }
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(

@@ -55,14 +55,36 @@ struct FontFile {
 
 namespace {
 
-Result<std::unique_ptr<FontFile>> open_font_file(FT_Library ft, const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+// Far above any real font (the largest one shipped is about 5 MB), so a wrong path cannot make
+// start-up allocate without bound.
+constexpr std::uintmax_t kMaxFontFileBytes = 64u * 1024 * 1024;
+
+// The whole file in one read: fonts are megabytes and are read before the first frame.
+Result<std::vector<unsigned char>> read_font_bytes(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
         return Error{"cannot open font " + path.string()};
-    auto file = std::make_unique<FontFile>();
-    file->bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (file->bytes.empty())
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return Error{"cannot open font " + path.string()};
+    if (size > kMaxFontFileBytes)
+        return Error{"font file larger than " + std::to_string(kMaxFontFileBytes) +
+                     " bytes: " + path.string()};
+    if (size == 0)
         return Error{"empty font file " + path.string()};
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return Error{"cannot read font " + path.string()};
+    return bytes;
+}
+
+Result<std::unique_ptr<FontFile>> open_font_file(FT_Library ft, const std::filesystem::path& path) {
+    auto bytes = read_font_bytes(path);
+    if (!bytes)
+        return Error{bytes.error()};
+    auto file = std::make_unique<FontFile>();
+    file->bytes = std::move(bytes.value());
     // Opening the look-up face also makes a broken file fail here rather than at the first text.
     if (FT_New_Memory_Face(ft, file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), 0,
                            &file->lookup) != 0)

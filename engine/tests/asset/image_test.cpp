@@ -84,5 +84,42 @@ TEST(ImageLoad, BrokenAndHugeImagesFail) {
                      .ok());
 }
 
+// A 1x1 PNG whose header claims `w` x `h`: the pixel data never matches, so only the size check
+// can tell these apart from a decoding failure.
+std::string png_claiming(std::uint32_t w, std::uint32_t h) {
+    std::string bytes = png(1, 1, {1, 2, 3, 4});
+    for (int i = 0; i < 4; ++i) { // IHDR width and height, big-endian, at bytes 16 and 20
+        bytes[16 + i] = static_cast<char>(w >> (24 - 8 * i));
+        bytes[20 + i] = static_cast<char>(h >> (24 - 8 * i));
+    }
+    return bytes;
+}
+
+TEST(ImageLoad, TexturesAboveTheLargestSizeAreRefusedWithALogLine) {
+    struct Case {
+        std::uint32_t w;
+        std::uint32_t h;
+        bool refused_for_size;
+    };
+    const Case cases[] = {
+        {8192, 8192, true}, {4097, 16, true}, {16, 4097, true}, {4096, 4096, false}, {4096, 1, false}};
+    test::TempDir dir;
+    AssetServer server(dir.path());
+    for (const Case& c : cases) {
+        const std::string name = "textures/big_" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
+        SCOPED_TRACE(name);
+        dir.write(name, png_claiming(c.w, c.h));
+        test::LogCapture log("engine::asset");
+        const Handle<Image> image = server.load_image(name);
+        ASSERT_TRUE(server.wait_all(5s));
+        EXPECT_EQ(image.state(), LoadState::Failed); // the pixels are missing in every case
+        ASSERT_EQ(log.count_containing(name), 1u);
+        const std::string refusal = "texture refused: its size " + std::to_string(c.w) + "x" +
+                                    std::to_string(c.h) + " is above the largest accepted, 4096x4096";
+        EXPECT_EQ(log.count_containing(refusal), c.refused_for_size ? 1u : 0u)
+            << ::testing::PrintToString(log.lines());
+    }
+}
+
 } // namespace
 } // namespace velmora

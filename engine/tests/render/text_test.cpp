@@ -1,11 +1,16 @@
+#include "temp_dir.hpp"
 #include "velmora/render/text.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace velmora::render;
 
@@ -25,6 +30,45 @@ Font& font() {
 TEST(Font, LoadFailsCleanlyForMissingOrBrokenFiles) {
     EXPECT_FALSE(Font::load("/nonexistent/font.ttf").ok());
     EXPECT_FALSE(Font::load("/etc/hostname").ok());
+}
+
+TEST(Font, LoadRefusesWhatIsNoFontFileWithoutReadingIt) {
+    velmora::test::TempDir dir("font");
+    dir.write("empty.ttf", "");
+    std::filesystem::create_directories(dir.path() / "folder.ttf");
+    // A sparse file past the bound: refused by its size, before any byte is read or allocated.
+    {
+        std::ofstream huge(dir.path() / "huge.ttf", std::ios::binary);
+        huge.seekp(65ll * 1024 * 1024);
+        huge.put('\0');
+    }
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.ttf").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"empty.ttf", "empty font file"}, Case{"folder.ttf", "cannot open font"},
+                          Case{"huge.ttf", "larger than"}, Case{"pipe.ttf", "cannot open font"}}) {
+        SCOPED_TRACE(c.name);
+        auto r = Font::load(dir.path() / c.name);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().find(c.reason), std::string::npos) << r.error();
+    }
+}
+
+TEST(Font, LoadReadsTheWholeFile) {
+    // A copy outside the asset folder lays text out exactly as the original does.
+    velmora::test::TempDir dir("font");
+    const std::string whole = velmora::test::read_file(VELMORA_TEST_FONT);
+    ASSERT_GT(whole.size(), 100000u);
+    dir.write("copy.ttf", whole);
+    auto copy = Font::load(dir.path() / "copy.ttf");
+    ASSERT_TRUE(copy.ok()) << copy.error();
+    const TextBlock a = copy.value()->layout("Velmora, 42 Qj", 17);
+    const TextBlock b = font().layout("Velmora, 42 Qj", 17);
+    EXPECT_GT(a.width, 0.0f);
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.glyphs.size(), b.glyphs.size());
 }
 
 TEST(Font, SpecialGlyphsExistAndRender) {

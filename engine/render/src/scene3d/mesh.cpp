@@ -47,6 +47,14 @@ std::size_t Mesh::index_count() const {
     return positions.size();
 }
 
+void Mesh::release_arrays() {
+    positions = {};
+    normals = {};
+    uvs = {};
+    colors = {};
+    indices = {};
+}
+
 Mesh Mesh::from_gltf(const GltfPrimitive& p) {
     Mesh m;
     m.positions = p.positions;

@@ -255,7 +255,7 @@ struct SceneRenderer::Impl {
                                  const std::shared_ptr<const GltfDocument>& doc);
     const GpuMesh* cached_mesh(const void* key, std::uint64_t version,
                                const std::function<std::shared_ptr<const void>()>& alive,
-                               const std::function<Mesh()>& make);
+                               const std::function<Result<GpuMesh>()>& upload);
     VkDescriptorSet texture_set(const Handle<Image>& handle, bool& ready);
     bool custom_draw(const CustomMaterial& material, std::uint32_t slot, VkFormat format, GpuDraw& draw);
     void write_custom_set(VkDescriptorSet set, const GpuBuffer& uniforms,
@@ -407,7 +407,7 @@ Result<VkPipeline> SceneRenderer::Impl::standard_pipeline(VkFormat format, bool 
 
 const GpuMesh* SceneRenderer::Impl::cached_mesh(const void* key, std::uint64_t version,
                                                 const std::function<std::shared_ptr<const void>()>& alive,
-                                                const std::function<Mesh()>& make) {
+                                                const std::function<Result<GpuMesh>()>& upload) {
     MeshEntry& entry = meshes[key];
     // The fast path (an unchanged mesh) touches no reference counts.
     if (entry.version == version && !entry.alive.expired()) {
@@ -419,7 +419,7 @@ const GpuMesh* SceneRenderer::Impl::cached_mesh(const void* key, std::uint64_t v
     entry.alive = alive();
     entry.version = version;
     entry.gpu.reset();
-    auto gpu = upload_mesh(ctx, make());
+    auto gpu = upload();
     if (gpu) {
         entry.gpu = std::move(gpu.value());
     } else {
@@ -429,16 +429,23 @@ const GpuMesh* SceneRenderer::Impl::cached_mesh(const void* key, std::uint64_t v
 }
 
 const GpuMesh* SceneRenderer::Impl::mesh_for(const void* key, const Handle<Mesh>& handle, const Mesh* mesh) {
-    return cached_mesh(
+    const GpuMesh* gpu = cached_mesh(
         key, handle.version(), [&] { return std::shared_ptr<const void>(handle.shared()); },
-        [&] { return *mesh; });
+        [&] { return upload_mesh(ctx, *mesh); });
+    // Once on the GPU, a mesh that nothing else reads needs no copy on the CPU.
+    AssetSlot<Mesh>* slot = handle.slot();
+    if (gpu != nullptr && !mesh->keep_on_cpu && !mesh->positions.empty() && slot != nullptr &&
+        slot->value.get() == mesh) {
+        slot->value->release_arrays();
+    }
+    return gpu;
 }
 
 const GpuMesh* SceneRenderer::Impl::gltf_mesh_for(const GltfPrimitive& primitive,
                                                   const std::shared_ptr<const GltfDocument>& doc) {
     return cached_mesh(
         &primitive, 1, [&] { return std::shared_ptr<const void>(doc); },
-        [&] { return Mesh::from_gltf(primitive); });
+        [&] { return upload_mesh(ctx, Mesh::from_gltf(primitive)); });
 }
 
 VkDescriptorSet SceneRenderer::Impl::texture_set(const Handle<Image>& handle, bool& ready) {

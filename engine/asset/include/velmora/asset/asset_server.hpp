@@ -35,7 +35,8 @@ class AssetServer {
     [[nodiscard]] Handle<AnimationClip> load_clip(std::string_view path);
     // A PNG texture.
     [[nodiscard]] Handle<Image> load_image(std::string_view path, const ImageSettings& settings = {});
-    // A GLSL shader file, compiled to SPIR-V.
+    // A GLSL shader file as SPIR-V: read from "<path>.spv" when the build compiled it there,
+    // else compiled from the GLSL file when loaded.
     [[nodiscard]] Handle<Shader> load_shader(std::string_view path);
 
     // Applies every finished load. Main thread only.

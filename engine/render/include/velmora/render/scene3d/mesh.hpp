@@ -21,11 +21,17 @@ struct Mesh {
     std::vector<glm::vec2> uvs;
     std::vector<glm::vec4> colors;
     std::variant<std::monostate, std::vector<std::uint16_t>, std::vector<std::uint32_t>> indices;
+    // Whether the arrays stay in memory once the renderer holds the mesh on the GPU. Off (the
+    // default), the renderer frees them after the upload and draws from its GPU copy: the mesh
+    // then reads as empty and cannot be edited. On for meshes that code reads or edits later.
+    bool keep_on_cpu = false;
 
     // Why the mesh cannot be drawn (attribute lengths differ, an index is out of range, too
     // many vertices), or nothing when it can.
     [[nodiscard]] std::optional<std::string> problem() const;
     [[nodiscard]] std::size_t index_count() const;
+    // Frees the arrays (not only empties them); what the renderer does after the upload.
+    void release_arrays();
 
     [[nodiscard]] static Mesh from_gltf(const GltfPrimitive& primitive);
     // An axis-aligned box centred on the origin, faces pointing outwards.

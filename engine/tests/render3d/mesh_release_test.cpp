@@ -1,0 +1,94 @@
+// A mesh's arrays are freed once the renderer holds its GPU copy, unless the mesh asks to keep them;
+// a freed mesh is still drawn, frame after frame, exactly as before.
+#include "gpu_fixture.hpp"
+
+#include <velmora/asset/assets.hpp>
+#include <velmora/render/readback.hpp>
+#include <velmora/render/scene3d/camera.hpp>
+#include <velmora/render/scene3d/light.hpp>
+#include <velmora/render/scene3d/material.hpp>
+#include <velmora/render/scene3d/mesh.hpp>
+#include <velmora/render/scene3d/scene_renderer.hpp>
+#include <velmora/scene/propagate.hpp>
+
+namespace velmora {
+namespace {
+
+constexpr std::uint32_t kSize = 64;
+
+class MeshRelease : public GpuTest {
+  protected:
+    void SetUp() override {
+        GpuTest::SetUp();
+        ASSERT_TRUE(ctx);
+        auto store = render::TextureStore::create(*ctx);
+        ASSERT_TRUE(store.ok()) << store.error();
+        textures = std::move(store.value());
+        auto r = render::SceneRenderer::create(*ctx, *textures);
+        ASSERT_TRUE(r.ok()) << r.error();
+        renderer = std::move(r.value());
+        auto image = textures->create_render_target(kSize, kSize);
+        ASSERT_TRUE(image.ok());
+        Camera3d cam;
+        cam.target = image.value();
+        camera = world.spawn(cam, Transform{{0, 0, 6}}.looking_at({0, 0, 0}, {0, 1, 0}));
+    }
+    void TearDown() override {
+        renderer.reset();
+        textures.reset();
+        GpuTest::TearDown();
+    }
+    Handle<Mesh> spawn(Mesh mesh, const glm::vec3& at, const glm::vec4& color) {
+        StandardMaterial paint;
+        paint.base_color = color;
+        paint.unlit = true;
+        Handle<Mesh> handle = meshes.add(std::move(mesh));
+        world.spawn(Mesh3d{handle}, MeshMaterial3d{materials.add(paint)}, Transform{at});
+        return handle;
+    }
+    render::Pixels frame() {
+        propagate_transforms(world);
+        propagate_visibility(world);
+        auto stats = renderer->render_target_cameras(world);
+        EXPECT_TRUE(stats.ok()) << stats.error();
+        auto px = render::read_pixels(*ctx, *textures->get(*world.get<Camera3d>(camera)->target));
+        EXPECT_TRUE(px.ok()) << px.error();
+        return px.ok() ? std::move(px.value()) : render::Pixels{};
+    }
+
+    std::unique_ptr<render::TextureStore> textures;
+    std::unique_ptr<render::SceneRenderer> renderer;
+    World world;
+    Entity camera;
+    Assets<Mesh> meshes;
+    Assets<StandardMaterial> materials;
+};
+
+TEST_F(MeshRelease, ArraysAreFreedAfterTheUploadUnlessKeptAndTheMeshIsStillDrawn) {
+    Mesh kept = Mesh::cuboid({1.0f, 1.0f, 1.0f});
+    kept.keep_on_cpu = true;
+    const Handle<Mesh> freed = spawn(Mesh::cuboid({1.5f, 2.0f, 1.0f}), {-1.5f, 0, 0}, {1, 0, 0, 1});
+    const Handle<Mesh> stays = spawn(kept, {1.5f, 0, 0}, {0, 0, 1, 1});
+    ASSERT_EQ(freed.get()->positions.size(), 24u);
+
+    const render::Pixels first = frame();
+    const Mesh& released = *freed.get();
+    EXPECT_EQ(released.positions.capacity(), 0u) << "freed, not only emptied";
+    EXPECT_EQ(released.normals.capacity(), 0u);
+    EXPECT_EQ(released.uvs.capacity(), 0u);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(released.indices));
+    EXPECT_EQ(stays.get()->positions.size(), 24u);
+    EXPECT_EQ(stays.get()->index_count(), 36u);
+
+    // The freed mesh is drawn from its GPU copy: red left of the centre, blue right of it.
+    ASSERT_EQ(first.rgba.size(), std::size_t{kSize} * kSize * 4);
+    EXPECT_TRUE(near_rgba(first.at(kSize / 4, kSize / 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(near_rgba(first.at(3 * kSize / 4, kSize / 2), {0, 0, 255, 255}));
+    world.get_mut<Camera3d>(camera)->clear_color = {0, 1, 0, 1}; // a new picture must be drawn
+    render::Pixels second = frame();
+    EXPECT_TRUE(near_rgba(second.at(kSize / 4, kSize / 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(near_rgba(second.at(kSize / 2, 2), {0, 255, 0, 255}));
+}
+
+} // namespace
+} // namespace velmora
