@@ -260,7 +260,7 @@ void render_frame(World& world) {
     if (r.presenter) {
         // A still screen is not drawn again: software rendering would spend whole cores on it.
         next = what_would_show(world, r, extent, mode);
-        const bool animating = r.passes.animating && r.passes.animating(world);
+        const bool animating = r.passes.animating && r.passes.animating(world, extent);
         if (r.shown && same_picture(*r.shown, *next) && !animating && !exposed && shots.empty())
             return;
     }

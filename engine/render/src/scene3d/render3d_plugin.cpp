@@ -58,10 +58,13 @@ void init_scene_renderer(World& world) {
     std::shared_ptr<render::SceneRenderer> scene(std::move(created.value()));
     render::SceneRenderer* raw = scene.get();
     FramePasses passes;
-    // A camera that sees something may show it moving, so its frames are always drawn; one with
-    // nothing to draw is drawn again only when it changes.
-    passes.animating = [motion = std::make_shared<render::scene3d::ViewMotion>()](World& w) {
-        return motion->animating(w);
+    // A frame is drawn again only when a camera changed or a view's picture would change (a
+    // render-target stage that turns its model redraws its image, and the window shows it).
+    passes.animating = [motion = std::make_shared<render::scene3d::ViewMotion>(), raw](World& w,
+                                                                                       VkExtent2D extent) {
+        const bool cameras_changed = motion->animating(w);
+        const bool pictures_changed = raw->views_changed(w, window_camera(w), extent);
+        return cameras_changed || pictures_changed;
     };
     passes.before_frame = [raw](World& w) {
         if (auto s = raw->render_target_cameras(w); !s) {

@@ -8,6 +8,7 @@
 #include "pipelines.hpp"
 #include "shader_inputs.hpp"
 #include "view_extract.hpp"
+#include "view_signature.hpp"
 
 #include <velmora/app/log.hpp>
 #include <velmora/render/descriptors.hpp>
@@ -243,6 +244,15 @@ struct SceneRenderer::Impl {
     std::vector<DrawRun> main_runs;
     std::vector<DrawRun> shadow_runs;
 
+    // What each view showed when last drawn, so that a view is drawn again only when its picture
+    // changes: the window's by the last call of `views_changed`, the render targets' by camera.
+    std::optional<std::uint64_t> shown_window;
+    struct ShownTarget {
+        VkImage image = VK_NULL_HANDLE; // what was drawn into; a replaced image starts blank
+        std::uint64_t signature = 0;
+    };
+    std::unordered_map<std::uint64_t, ShownTarget> shown_targets;
+
     explicit Impl(GpuContext& c, TextureStore& t) : ctx(c), textures(t) {}
 
     Status init();
@@ -261,6 +271,12 @@ struct SceneRenderer::Impl {
     void write_custom_set(VkDescriptorSet set, const GpuBuffer& uniforms,
                           const std::array<const TextureEntry*, max_custom_textures>& tex);
     const GpuMesh* gpu_mesh(const MeshSource& source);
+    // The signature of what `camera` would show in a target of `extent` (extracted into
+    // `extracted`); none for a camera that cannot draw.
+    std::optional<std::uint64_t> signature_of(const World& world, Entity camera, VkExtent2D extent);
+    // Whether a draw may reach a pixel of the extracted view or a texel of its shadow map.
+    [[nodiscard]] bool may_show(const DrawItem& draw, const Frustum& view_volume,
+                                const Frustum& shadow_volume) const;
     bool gpu_material(const DrawItem& d, std::uint32_t slot, VkFormat format,
                       const StandardPipelines& standard, GpuDraw& out);
     void prepare_draws(std::uint32_t slot, VkFormat format, const StandardPipelines& standard,
@@ -1024,7 +1040,61 @@ void SceneRenderer::set_culling(bool enabled) {
     impl_->culling = enabled;
 }
 
+std::optional<std::uint64_t> SceneRenderer::Impl::signature_of(const World& world, Entity camera_entity,
+                                                               VkExtent2D extent) {
+    const Camera3d* camera = world.get<Camera3d>(camera_entity);
+    const GlobalTransform* camera_at = world.get<GlobalTransform>(camera_entity);
+    if (camera == nullptr || camera_at == nullptr || extent.width == 0 || extent.height == 0) {
+        return std::nullopt;
+    }
+    const float aspect = static_cast<float>(extent.width) / static_cast<float>(extent.height);
+    extract_view(world, *camera, *camera_at, aspect, extracted);
+    const Frustum view_volume = frustum_of(extracted.view.view_proj);
+    const Frustum shadow_volume = frustum_of(extracted.view.light_view_proj);
+    return view_signature(extracted, extent, camera->clear_color,
+                          [&](const DrawItem& d) { return may_show(d, view_volume, shadow_volume); });
+}
+
+bool SceneRenderer::Impl::may_show(const DrawItem& d, const Frustum& view_volume,
+                                   const Frustum& shadow_volume) const {
+    if (!culling) {
+        return true;
+    }
+    const auto entry = meshes.find(d.mesh_key);
+    if (entry == meshes.end() || !entry->second.gpu) {
+        return true; // its bounds are known once it is on the GPU
+    }
+    const Aabb box = world_bounds(entry->second.gpu->bounds, d.data.model);
+    return may_intersect(view_volume, box) ||
+           (extracted.sun_shadows && d.casts_shadows && !d.blend && may_intersect(shadow_volume, box));
+}
+
+bool SceneRenderer::views_changed(World& world, Entity window_camera, VkExtent2D window_extent) {
+    Impl& im = *impl_;
+    const std::optional<std::uint64_t> window =
+        window_camera.is_null() ? std::nullopt : im.signature_of(world, window_camera, window_extent);
+    bool changed = window != im.shown_window;
+    im.shown_window = window;
+    if (const auto* storage = world.find_storage<Camera3d>(); storage != nullptr && !changed) {
+        for (const Entity e : storage->entities()) {
+            const Camera3d& c = *storage->get(e);
+            GpuImage* image = c.active && c.target ? im.textures.get(*c.target) : nullptr;
+            if (image == nullptr) {
+                continue;
+            }
+            const auto shown = im.shown_targets.find(e.to_bits());
+            const std::optional<std::uint64_t> now = im.signature_of(world, e, image->extent());
+            if (now && (shown == im.shown_targets.end() || shown->second.image != image->image() ||
+                        shown->second.signature != *now)) {
+                return true;
+            }
+        }
+    }
+    return changed;
+}
+
 Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {
+    Impl& im = *impl_;
     std::vector<std::pair<int, Entity>> cameras;
     if (auto* storage = world.find_storage<Camera3d>()) {
         for (const Entity e : storage->entities()) {
@@ -1036,19 +1106,30 @@ Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {
     }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::erase_if(im.shown_targets, [&](const auto& kv) {
+        return std::none_of(cameras.begin(), cameras.end(),
+                            [&](const auto& c) { return c.second.to_bits() == kv.first; });
+    });
     SceneStats total;
-    if (cameras.empty()) {
-        return total;
-    }
-    impl_->ctx.wait_idle(); // slot 0 may belong to a window frame still in flight
+    bool idle = false;
     std::uint32_t view = 0;
     for (const auto& [order, e] : cameras) {
-        GpuImage* image = impl_->textures.get(*world.get<Camera3d>(e)->target);
+        GpuImage* image = im.textures.get(*world.get<Camera3d>(e)->target);
         if (image == nullptr) {
             continue; // the target image is gone
         }
+        // A picture that cannot have changed stays in its image as it is.
+        const std::optional<std::uint64_t> signature = im.signature_of(world, e, image->extent());
+        Impl::ShownTarget& shown = im.shown_targets[e.to_bits()];
+        if (signature && shown.image == image->image() && shown.signature == *signature) {
+            continue;
+        }
+        if (!idle) {
+            im.ctx.wait_idle(); // slot 0 may belong to a window frame still in flight
+            idle = true;
+        }
         Result<SceneStats> result = Error{"not recorded"};
-        auto s = impl_->ctx.submit_and_wait([&](VkCommandBuffer cmd) {
+        auto s = im.ctx.submit_and_wait([&](VkCommandBuffer cmd) {
             image->transition(cmd, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
             result = record(cmd, 0, view, world, e, {image->view(), image->format(), image->extent()});
             image->transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
@@ -1059,7 +1140,9 @@ Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {
         if (!s) {
             return Error{s.error()};
         }
+        shown = {image->image(), signature.value_or(0)};
         total += *result;
+        ++total.views_drawn;
         ++view;
     }
     return total;

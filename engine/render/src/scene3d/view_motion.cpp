@@ -41,7 +41,7 @@ bool ViewMotion::animating(const World& world) {
                          !std::equal(now_.begin(), now_.end(), last_.begin(), last_.end(), same);
     std::swap(last_, now_);
     had_drawables_ = drawables;
-    return changed || (drawables && !last_.empty());
+    return changed;
 }
 
 } // namespace velmora::render::scene3d

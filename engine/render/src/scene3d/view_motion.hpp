@@ -1,6 +1,6 @@
 #pragma once
-// Whether the 3D passes may show something other than in the last frame, so that a window whose
-// cameras see nothing and stand still is not drawn again and again.
+// Whether the set of active cameras, their settings or poses, or the presence of anything to draw
+// changed since the last frame; what the cameras see is compared by the scene renderer.
 
 #include <velmora/ecs/world.hpp>
 #include <velmora/render/scene3d/camera.hpp>
@@ -13,9 +13,8 @@ namespace velmora::render::scene3d {
 
 class ViewMotion {
   public:
-    // True while an active camera has anything to draw (anything may move), and in the one call
-    // after the active cameras, their settings or poses, or the presence of drawables changed,
-    // so that their new picture is drawn once. Call once per frame.
+    // True in the one call after the active cameras, their settings or poses, or the presence of
+    // drawables changed, so that their new picture is drawn once. Call once per frame.
     [[nodiscard]] bool animating(const World& world);
 
   private:

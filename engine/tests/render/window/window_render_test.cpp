@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -201,13 +202,48 @@ TEST_F(WindowRender3d, ACameraWithNothingToDrawIsDrawnAgainOnlyWhenItChanges) {
         EXPECT_EQ(drawn_in(5), 0u) << "and not again";
     }
 
-    // Anything to draw may move, so every frame is drawn while it exists.
+    // Something to draw is drawn when it comes, while it moves and when it goes, not while it
+    // stands still.
     StandardMaterial paint;
     const Entity box = app.world().spawn(
         Mesh3d{app.world().resource_mut<Assets<Mesh>>()->add(Mesh::cuboid({1, 1, 1}))},
         MeshMaterial3d{app.world().resource_mut<Assets<StandardMaterial>>()->add(paint)}, GlobalTransform{});
-    EXPECT_EQ(drawn_in(5), 5u) << "something to draw";
+    EXPECT_EQ(drawn_in(1), 1u) << "something new to draw";
+    EXPECT_EQ(drawn_in(5), 0u) << "standing still";
+    const auto moved = [&] {
+        const uint64_t before = renderer->frames_drawn();
+        for (int i = 1; i <= 5; ++i) {
+            app.world().get_mut<GlobalTransform>(box)->matrix[3] = glm::vec4(0.1f * i, 0, 0, 1);
+            app.update();
+        }
+        return renderer->frames_drawn() - before;
+    };
+    EXPECT_EQ(moved(), 5u) << "moving";
+    EXPECT_EQ(drawn_in(5), 0u) << "still again";
     (void)app.world().despawn(box);
     EXPECT_EQ(drawn_in(1), 1u) << "drawn once more without it";
     EXPECT_EQ(drawn_in(5), 0u) << "and then still again";
+}
+
+TEST_F(WindowRender3d, ATurningStageRedrawsItsImageAndTheWindowShowsIt) {
+    auto image = app.world().resource_mut<Renderer>()->create_render_target(48, 48);
+    ASSERT_TRUE(image.ok());
+    Camera3d stage;
+    stage.target = image.value();
+    const Transform eye = Transform{{0, 2, 5}}.looking_at({0, 0, 0}, {0, 1, 0});
+    app.world().spawn(stage, eye, GlobalTransform{eye.matrix()});
+    StandardMaterial paint;
+    const Entity model = app.world().spawn(
+        Mesh3d{app.world().resource_mut<Assets<Mesh>>()->add(Mesh::cuboid({1, 2, 1}))},
+        MeshMaterial3d{app.world().resource_mut<Assets<StandardMaterial>>()->add(paint)}, GlobalTransform{});
+    EXPECT_EQ(drawn_in(1), 1u);
+    EXPECT_EQ(drawn_in(5), 0u) << "a still stage";
+    const uint64_t before = renderer->frames_drawn();
+    for (int i = 1; i <= 4; ++i) {
+        app.world().get_mut<GlobalTransform>(model)->matrix =
+            glm::mat4_cast(glm::quat(glm::vec3(0.0f, 0.3f * static_cast<float>(i), 0.0f)));
+        app.update();
+    }
+    EXPECT_EQ(renderer->frames_drawn() - before, 4u) << "each turn shown once";
+    EXPECT_EQ(drawn_in(5), 0u) << "and nothing while it stops";
 }

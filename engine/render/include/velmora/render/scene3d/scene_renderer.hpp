@@ -19,8 +19,9 @@ struct SceneStats {
     std::uint32_t shadow_draw_calls = 0;
     std::uint64_t triangles = 0; // submitted by the main pass
     std::uint64_t shadow_triangles = 0;
-    std::uint32_t culled = 0;  // draws outside both the camera's view and the sun's shadow volume
-    std::uint32_t skipped = 0; // meshes or materials not ready (still loading, failed, invalid)
+    std::uint32_t culled = 0;      // draws outside both the camera's view and the sun's shadow volume
+    std::uint32_t skipped = 0;     // meshes or materials not ready (still loading, failed, invalid)
+    std::uint32_t views_drawn = 0; // render targets drawn again (the others kept their picture)
 
     SceneStats& operator+=(const SceneStats& o) {
         opaque_draws += o.opaque_draws;
@@ -32,6 +33,7 @@ struct SceneStats {
         shadow_triangles += o.shadow_triangles;
         culled += o.culled;
         skipped += o.skipped;
+        views_drawn += o.views_drawn;
         return *this;
     }
 };
@@ -56,12 +58,18 @@ class SceneRenderer {
                                             World& world, Entity camera, const ColorTarget& target);
 
     // Renders every active camera that has a render-target image, lowest order first, and
-    // waits: the off-screen path (render-target previews, tests, headless runs).
+    // waits: the off-screen path (render-target previews, tests, headless runs). A camera whose
+    // picture cannot have changed since it last drew into its image is left out.
     [[nodiscard]] Result<SceneStats> render_target_cameras(World& world);
 
     // Leaving out draws outside the view and the shadow volume is on unless turned off (to
     // compare pictures and costs with and without it).
     void set_culling(bool enabled);
+
+    // Whether drawing now would change a picture: the view of `window_camera` (null for none) at
+    // `window_extent` since the last call, or a render-target camera's since it last drew. Call
+    // once per window frame.
+    [[nodiscard]] bool views_changed(World& world, Entity window_camera, VkExtent2D window_extent);
 
   private:
     struct Impl;

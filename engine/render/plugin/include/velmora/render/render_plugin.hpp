@@ -63,10 +63,10 @@ struct ScreenshotSaved {
 // returns true when it cleared the target. `owner` holds their GPU objects; it is released
 // before the device.
 struct FramePasses {
-    // True while the passes draw something that may differ from one frame to the next (an active
-    // camera with something to draw, or a camera that changed); while it is false and nothing
-    // else changed, the window is not drawn again.
-    std::function<bool(World&)> animating;
+    // True when the passes would draw something other than in the last frame at the window's
+    // drawable size (a camera or what it sees changed); while it is false and nothing else
+    // changed, the window is not drawn again.
+    std::function<bool(World&, VkExtent2D)> animating;
     std::function<void(World&)> before_frame;
     std::function<bool(World&, VkCommandBuffer, const render::ColorTarget&, uint32_t slot)> main;
     std::shared_ptr<void> owner;
