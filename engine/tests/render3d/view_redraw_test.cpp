@@ -41,8 +41,10 @@ class ViewRedraw : public GpuTest {
         camera = world.spawn(stage_camera(), Transform{{0, 1, 6}}.looking_at({0, 0, 0}, {0, 1, 0}));
         StandardMaterial paint;
         paint.base_color = {0.8f, 0.3f, 0.1f, 1.0f};
-        box = world.spawn(Mesh3d{meshes.add(Mesh::cuboid({1.0f, 1.5f, 0.5f}))},
-                          MeshMaterial3d{materials.add(paint)}, Transform{});
+        Mesh shape = Mesh::cuboid({1.0f, 1.5f, 0.5f});
+        shape.keep_on_cpu = true; // one test draws it with a second renderer
+        box = world.spawn(Mesh3d{meshes.add(std::move(shape))}, MeshMaterial3d{materials.add(paint)},
+                          Transform{});
     }
     void TearDown() override {
         renderer.reset();
@@ -91,9 +93,7 @@ TEST_F(ViewRedraw, ATargetIsDrawnAgainOnlyWhenItsPictureCanChange) {
     };
     const std::vector<Case> cases = {
         {"the model turns",
-         [&] {
-             world.get_mut<Transform>(box)->rotation = glm::quat({0.0f, 0.4f, 0.0f});
-         }},
+         [&] { world.get_mut<Transform>(box)->rotation = glm::quat(glm::vec3(0.0f, 0.4f, 0.0f)); }},
         {"the camera moves", [&] { world.get_mut<Transform>(camera)->translation.x = 0.5f; }},
         {"another clear colour",
          [&] {
@@ -126,7 +126,7 @@ TEST_F(ViewRedraw, ATargetIsDrawnAgainOnlyWhenItsPictureCanChange) {
 }
 
 TEST_F(ViewRedraw, AKeptPictureIsTheOneAFreshDrawingGives) {
-    world.get_mut<Transform>(box)->rotation = glm::quat({0.3f, 0.7f, 0.0f});
+    world.get_mut<Transform>(box)->rotation = glm::quat(glm::vec3(0.3f, 0.7f, 0.0f));
     ASSERT_EQ(drawn(), 1u);
     const render::Pixels kept = pixels();
     ASSERT_EQ(drawn(), 0u);
