@@ -160,7 +160,7 @@ void BM_CharactersScreenCpuPerSecond(benchmark::State& state) {
             }
             client_rate.push_back(cpu_rate(*client, 8s, 18s));
             (void)client->wait(60s);
-            (void)server.value()->finish();
+            server.value().reset(); // stops the rest of the script at once
             auto vkcube = start_vkcube(dir, {"--c", "100000"});
             if (!vkcube) {
                 state.SkipWithError("cannot start vkcube");
@@ -197,7 +197,7 @@ void BM_PeakMemoryInTheWorld(benchmark::State& state) {
                 return;
             }
             client_mib.push_back(client->wait(90s).peak_rss_mib);
-            (void)server.value()->finish();
+            server.value().reset(); // stops the rest of the script at once
             auto vkcube = start_vkcube(dir, {"--c", "300"});
             if (!vkcube) {
                 state.SkipWithError("cannot start vkcube");
