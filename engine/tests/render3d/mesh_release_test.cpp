@@ -80,13 +80,14 @@ TEST_F(MeshRelease, ArraysAreFreedAfterTheUploadUnlessKeptAndTheMeshIsStillDrawn
     EXPECT_EQ(stays.get()->positions.size(), 24u);
     EXPECT_EQ(stays.get()->index_count(), 36u);
 
-    // The freed mesh is drawn from its GPU copy: red left of the centre, blue right of it.
+    // The freed mesh is drawn from its GPU copy: red left of the centre, blue right of it (both
+    // through the camera's exposure and tone curve).
     ASSERT_EQ(first.rgba.size(), std::size_t{kSize} * kSize * 4);
-    EXPECT_TRUE(near_rgba(first.at(kSize / 4, kSize / 2), {255, 0, 0, 255}));
-    EXPECT_TRUE(near_rgba(first.at(3 * kSize / 4, kSize / 2), {0, 0, 255, 255}));
+    EXPECT_TRUE(near_rgba(first.at(kSize / 4, kSize / 2), {232, 0, 0, 255}));
+    EXPECT_TRUE(near_rgba(first.at(3 * kSize / 4, kSize / 2), {0, 0, 232, 255}));
     world.get_mut<Camera3d>(camera)->clear_color = {0, 1, 0, 1}; // a new picture must be drawn
     render::Pixels second = frame();
-    EXPECT_TRUE(near_rgba(second.at(kSize / 4, kSize / 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(near_rgba(second.at(kSize / 4, kSize / 2), {232, 0, 0, 255}));
     EXPECT_TRUE(near_rgba(second.at(kSize / 2, 2), {0, 255, 0, 255}));
 }
 

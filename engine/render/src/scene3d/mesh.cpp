@@ -48,11 +48,12 @@ std::size_t Mesh::index_count() const {
 }
 
 void Mesh::release_arrays() {
-    positions = {};
-    normals = {};
-    uvs = {};
-    colors = {};
-    indices = {};
+    // Assigning fresh vectors gives the memory back; `= {}` would only clear them.
+    positions = decltype(positions)();
+    normals = decltype(normals)();
+    uvs = decltype(uvs)();
+    colors = decltype(colors)();
+    indices = decltype(indices)();
 }
 
 Mesh Mesh::from_gltf(const GltfPrimitive& p) {
