@@ -1,6 +1,6 @@
 // A mesh's arrays are freed once the renderer holds its GPU copy, unless the mesh asks to keep them;
 // a freed mesh is still drawn, frame after frame, exactly as before.
-#include "gpu_fixture.hpp"
+#include "scene_renderer_fixture.hpp"
 
 #include <velmora/asset/assets.hpp>
 #include <velmora/render/readback.hpp>
@@ -16,27 +16,16 @@ namespace {
 
 constexpr std::uint32_t kSize = 64;
 
-class MeshRelease : public GpuTest {
+class MeshRelease : public SceneRendererTest {
   protected:
     void SetUp() override {
-        GpuTest::SetUp();
-        ASSERT_TRUE(ctx);
-        auto store = render::TextureStore::create(*ctx);
-        ASSERT_TRUE(store.ok()) << store.error();
-        textures = std::move(store.value());
-        auto r = render::SceneRenderer::create(*ctx, *textures);
-        ASSERT_TRUE(r.ok()) << r.error();
-        renderer = std::move(r.value());
+        SceneRendererTest::SetUp();
+        ASSERT_TRUE(renderer);
         auto image = textures->create_render_target(kSize, kSize);
         ASSERT_TRUE(image.ok());
         Camera3d cam;
         cam.target = image.value();
         camera = world.spawn(cam, Transform{{0, 0, 6}}.looking_at({0, 0, 0}, {0, 1, 0}));
-    }
-    void TearDown() override {
-        renderer.reset();
-        textures.reset();
-        GpuTest::TearDown();
     }
     Handle<Mesh> spawn(Mesh mesh, const glm::vec3& at, const glm::vec4& color) {
         StandardMaterial paint;
@@ -56,12 +45,7 @@ class MeshRelease : public GpuTest {
         return px.ok() ? std::move(px.value()) : render::Pixels{};
     }
 
-    std::unique_ptr<render::TextureStore> textures;
-    std::unique_ptr<render::SceneRenderer> renderer;
-    World world;
     Entity camera;
-    Assets<Mesh> meshes;
-    Assets<StandardMaterial> materials;
 };
 
 TEST_F(MeshRelease, ArraysAreFreedAfterTheUploadUnlessKeptAndTheMeshIsStillDrawn) {

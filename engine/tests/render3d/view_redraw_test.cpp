@@ -1,6 +1,6 @@
 // A render-target camera draws into its image again only when its picture can have changed; the
 // image otherwise keeps the picture it holds, which is the one a fresh drawing would give.
-#include "gpu_fixture.hpp"
+#include "scene_renderer_fixture.hpp"
 #include "temp_dir.hpp"
 
 #include <velmora/app/time.hpp>
@@ -25,17 +25,11 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t kSize = 64;
 
-class ViewRedraw : public GpuTest {
+class ViewRedraw : public SceneRendererTest {
   protected:
     void SetUp() override {
-        GpuTest::SetUp();
-        ASSERT_TRUE(ctx);
-        auto store = render::TextureStore::create(*ctx);
-        ASSERT_TRUE(store.ok()) << store.error();
-        textures = std::move(store.value());
-        auto r = render::SceneRenderer::create(*ctx, *textures);
-        ASSERT_TRUE(r.ok()) << r.error();
-        renderer = std::move(r.value());
+        SceneRendererTest::SetUp();
+        ASSERT_TRUE(renderer);
         world.insert_resource(AmbientLight{glm::vec3(1.0f), 320.0f});
         world.insert_resource(Time{});
         camera = world.spawn(stage_camera(), Transform{{0, 1, 6}}.looking_at({0, 0, 0}, {0, 1, 0}));
@@ -45,11 +39,6 @@ class ViewRedraw : public GpuTest {
         shape.keep_on_cpu = true; // one test draws it with a second renderer
         box = world.spawn(Mesh3d{meshes.add(std::move(shape))}, MeshMaterial3d{materials.add(paint)},
                           Transform{});
-    }
-    void TearDown() override {
-        renderer.reset();
-        textures.reset();
-        GpuTest::TearDown();
     }
     Camera3d stage_camera() {
         auto image = textures->create_render_target(kSize, kSize);
@@ -72,13 +61,8 @@ class ViewRedraw : public GpuTest {
         return px.ok() ? std::move(px.value()) : render::Pixels{};
     }
 
-    std::unique_ptr<render::TextureStore> textures;
-    std::unique_ptr<render::SceneRenderer> renderer;
-    World world;
     Entity camera;
     Entity box;
-    Assets<Mesh> meshes;
-    Assets<StandardMaterial> materials;
 };
 
 TEST_F(ViewRedraw, ATargetIsDrawnAgainOnlyWhenItsPictureCanChange) {
