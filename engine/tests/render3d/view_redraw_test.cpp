@@ -51,7 +51,7 @@ class ViewRedraw : public SceneRendererTest {
     std::uint32_t drawn() {
         propagate_transforms(world);
         propagate_visibility(world);
-        auto stats = renderer->render_target_cameras(world);
+        auto stats = renderer->render_target_cameras(world, render::SceneRenderer::Redraw::WhenChanged);
         EXPECT_TRUE(stats.ok()) << stats.error();
         return stats.ok() ? stats->views_drawn : 0;
     }

@@ -67,7 +67,7 @@ void init_scene_renderer(World& world) {
         return cameras_changed || pictures_changed;
     };
     passes.before_frame = [raw](World& w) {
-        if (auto s = raw->render_target_cameras(w); !s) {
+        if (auto s = raw->render_target_cameras(w, render::SceneRenderer::Redraw::WhenChanged); !s) {
             log::logger("engine::render")->error("render-target cameras failed: {}", s.error());
         }
     };

@@ -1093,7 +1093,7 @@ bool SceneRenderer::views_changed(World& world, Entity window_camera, VkExtent2D
     return changed;
 }
 
-Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {
+Result<SceneStats> SceneRenderer::render_target_cameras(World& world, Redraw redraw) {
     Impl& im = *impl_;
     std::vector<std::pair<int, Entity>> cameras;
     if (auto* storage = world.find_storage<Camera3d>()) {
@@ -1119,10 +1119,12 @@ Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {
             continue; // the target image is gone
         }
         // A picture that cannot have changed stays in its image as it is.
-        const std::optional<std::uint64_t> signature = im.signature_of(world, e, image->extent());
         Impl::ShownTarget& shown = im.shown_targets[e.to_bits()];
-        if (signature && shown.image == image->image() && shown.signature == *signature) {
-            continue;
+        if (redraw == Redraw::WhenChanged && shown.image == image->image()) {
+            const std::optional<std::uint64_t> signature = im.signature_of(world, e, image->extent());
+            if (signature && shown.signature == *signature) {
+                continue;
+            }
         }
         if (!idle) {
             im.ctx.wait_idle(); // slot 0 may belong to a window frame still in flight
@@ -1140,7 +1142,8 @@ Result<SceneStats> SceneRenderer::render_target_cameras(World& world) {
         if (!s) {
             return Error{s.error()};
         }
-        shown = {image->image(), signature.value_or(0)};
+        // Taken after drawing, when the bounds of every mesh drawn are known.
+        shown = {image->image(), im.signature_of(world, e, image->extent()).value_or(0)};
         total += *result;
         ++total.views_drawn;
         ++view;

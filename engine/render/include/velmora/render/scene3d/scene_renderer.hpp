@@ -57,10 +57,12 @@ class SceneRenderer {
     [[nodiscard]] Result<SceneStats> record(VkCommandBuffer cmd, std::uint32_t slot, std::uint32_t view,
                                             World& world, Entity camera, const ColorTarget& target);
 
+    // Which render-target cameras draw: all of them, or only those whose picture can have
+    // changed since they last drew into their image (the others keep it).
+    enum class Redraw { Always, WhenChanged };
     // Renders every active camera that has a render-target image, lowest order first, and
-    // waits: the off-screen path (render-target previews, tests, headless runs). A camera whose
-    // picture cannot have changed since it last drew into its image is left out.
-    [[nodiscard]] Result<SceneStats> render_target_cameras(World& world);
+    // waits: the off-screen path (render-target previews, tests, headless runs).
+    [[nodiscard]] Result<SceneStats> render_target_cameras(World& world, Redraw redraw = Redraw::Always);
 
     // Leaving out draws outside the view and the shadow volume is on unless turned off (to
     // compare pictures and costs with and without it).
