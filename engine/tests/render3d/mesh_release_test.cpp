@@ -1,5 +1,5 @@
-// A mesh's arrays are freed once the renderer holds its GPU copy, unless the mesh asks to keep them;
-// a freed mesh is still drawn, frame after frame, exactly as before.
+// A mesh marked GPU-only has its arrays freed once the renderer holds its GPU copy, other meshes
+// keep theirs; a freed mesh is still drawn, frame after frame, exactly as before.
 #include "scene_renderer_fixture.hpp"
 
 #include <velmora/asset/assets.hpp>
@@ -48,11 +48,9 @@ class MeshRelease : public SceneRendererTest {
     Entity camera;
 };
 
-TEST_F(MeshRelease, ArraysAreFreedAfterTheUploadUnlessKeptAndTheMeshIsStillDrawn) {
-    Mesh kept = Mesh::cuboid({1.0f, 1.0f, 1.0f});
-    kept.keep_on_cpu = true;
-    const Handle<Mesh> freed = spawn(Mesh::cuboid({1.5f, 2.0f, 1.0f}), {-1.5f, 0, 0}, {1, 0, 0, 1});
-    const Handle<Mesh> stays = spawn(kept, {1.5f, 0, 0}, {0, 0, 1, 1});
+TEST_F(MeshRelease, ArraysOfAGpuOnlyMeshAreFreedAfterTheUploadAndItIsStillDrawn) {
+    const Handle<Mesh> freed = spawn(gpu_only(Mesh::cuboid({1.5f, 2.0f, 1.0f})), {-1.5f, 0, 0}, {1, 0, 0, 1});
+    const Handle<Mesh> stays = spawn(Mesh::cuboid({1.0f, 1.0f, 1.0f}), {1.5f, 0, 0}, {0, 0, 1, 1});
     ASSERT_EQ(freed.get()->positions.size(), 24u);
 
     const render::Pixels first = frame();

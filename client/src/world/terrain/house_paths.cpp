@@ -45,7 +45,7 @@ void rebuild_chunk(Commands& commands, const TerrainChunk& chunk, const TileSet&
         std::optional<Mesh> mesh =
             terrain_chunk_mesh(chunk.cx, chunk.cz, static_cast<map::TileKind>(kind), paved);
         if (mesh) {
-            commands.spawn(GameEntity{}, chunk, Mesh3d{meshes.add(std::move(*mesh))},
+            commands.spawn(GameEntity{}, chunk, Mesh3d{meshes.add(gpu_only(std::move(*mesh)))},
                            MeshMaterial3d{assets.terrain_materials[kind]}, Transform{});
         }
     }

@@ -168,7 +168,7 @@ void spawn_prop_chunk(Commands& commands, Assets<Mesh>& meshes, Assets<StandardM
         mesh.normals = std::move(bucket.normals);
         mesh.uvs = std::move(bucket.uvs);
         mesh.indices = std::move(bucket.indices);
-        commands.spawn(GameEntity{}, MergedProps{cx, cz}, Mesh3d{meshes.add(std::move(mesh))},
+        commands.spawn(GameEntity{}, MergedProps{cx, cz}, Mesh3d{meshes.add(gpu_only(std::move(mesh)))},
                        MeshMaterial3d{material}, Transform{});
     }
 }

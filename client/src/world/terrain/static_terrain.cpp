@@ -18,18 +18,19 @@ void spawn_static_terrain(Commands& commands, Assets<Mesh>& meshes, const WorldA
                 if (!mesh) {
                     continue;
                 }
-                commands.spawn(GameEntity{}, TerrainChunk{cx, cz}, Mesh3d{meshes.add(std::move(*mesh))},
+                commands.spawn(GameEntity{}, TerrainChunk{cx, cz},
+                               Mesh3d{meshes.add(gpu_only(std::move(*mesh)))},
                                MeshMaterial3d{assets.terrain_materials[kind]}, Transform{});
             }
         }
     }
     for (Mesh& sea : water_meshes()) {
         commands.spawn(GameEntity{}, WaterSurface{}, NotShadowCaster{}, NotShadowReceiver{},
-                       Mesh3d{meshes.add(std::move(sea))}, CustomMaterial3d{assets.water_material},
+                       Mesh3d{meshes.add(gpu_only(std::move(sea)))}, CustomMaterial3d{assets.water_material},
                        Transform{});
     }
     for (Mesh& underlay : underlay_meshes()) {
-        commands.spawn(GameEntity{}, Mesh3d{meshes.add(std::move(underlay))},
+        commands.spawn(GameEntity{}, Mesh3d{meshes.add(gpu_only(std::move(underlay)))},
                        MeshMaterial3d{assets.underlay_material}, Transform{});
     }
 }

@@ -21,10 +21,11 @@ struct Mesh {
     std::vector<glm::vec2> uvs;
     std::vector<glm::vec4> colors;
     std::variant<std::monostate, std::vector<std::uint16_t>, std::vector<std::uint32_t>> indices;
-    // Whether the arrays stay in memory once the renderer holds the mesh on the GPU. Off (the
-    // default), the renderer frees them after the upload and draws from its GPU copy: the mesh
-    // then reads as empty and cannot be edited. On for meshes that code reads or edits later.
-    bool keep_on_cpu = false;
+    // Whether the arrays stay in memory once the renderer holds the mesh on the GPU. Off, the
+    // renderer frees them after the upload and draws from its GPU copy: the mesh then reads as
+    // empty, cannot be edited and cannot be drawn by another renderer. Meshes that nothing reads
+    // after they are made (the world's ground, sea and merged props) turn it off.
+    bool keep_on_cpu = true;
 
     // Why the mesh cannot be drawn (attribute lengths differ, an index is out of range, too
     // many vertices), or nothing when it can.
@@ -39,6 +40,12 @@ struct Mesh {
     // A square in the XZ plane facing +Y, centred on the origin.
     [[nodiscard]] static Mesh plane(float size);
 };
+
+// `mesh` with `keep_on_cpu` off: its arrays are freed once it is on the GPU.
+[[nodiscard]] inline Mesh gpu_only(Mesh mesh) {
+    mesh.keep_on_cpu = false;
+    return mesh;
+}
 
 // Draws `mesh` with the entity's material at its `GlobalTransform`.
 struct Mesh3d {
