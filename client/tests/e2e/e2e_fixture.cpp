@@ -48,6 +48,14 @@ bool Program::running() {
     return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0;
 }
 
+bool Program::hold() {
+    return pid_ > 0 && ::kill(pid_, SIGSTOP) == 0;
+}
+
+bool Program::resume() {
+    return pid_ > 0 && ::kill(pid_, SIGCONT) == 0;
+}
+
 void DisplayTest::SetUp() {
     if (std::getenv("DISPLAY") == nullptr || !capture_display()) {
         GTEST_SKIP() << "needs an X display";

@@ -44,6 +44,10 @@ class Program {
     Program& operator=(const Program&) = delete;
     [[nodiscard]] bool started() const { return pid_ > 0; }
     [[nodiscard]] bool running();
+    // Holds the program still (SIGSTOP) and lets it go on (SIGCONT): input that arrives meanwhile
+    // waits for its next frame, as it does when a frame is slow. False when the signal failed.
+    [[nodiscard]] bool hold();
+    [[nodiscard]] bool resume();
 
   private:
     pid_t pid_ = -1;

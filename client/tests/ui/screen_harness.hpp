@@ -174,12 +174,13 @@ class ScreenHarness {
         return {computed->rect.x + computed->rect.width / 2, computed->rect.y + computed->rect.height / 2};
     }
     // One frame in which the left button changes as given (pressed?, click count), in order, as the
-    // window shell reports them: a message each and the held-button state.
+    // window shell reports them: a message each, made where the cursor is, and the held-button state.
     void left_button(const std::vector<std::pair<bool, std::uint8_t>>& changes) {
         auto& mouse = *world().resource_mut<ButtonInput<MouseButton>>();
         auto& messages = *world().resource_mut<Messages<MouseButtonInput>>();
+        const auto at = world().resource<Window>()->cursor_position;
         for (const auto& [pressed, clicks] : changes) {
-            messages.write(MouseButtonInput{MouseButton::Left, pressed, clicks});
+            messages.write(MouseButtonInput{MouseButton::Left, pressed, clicks, at});
             pressed ? mouse.press(MouseButton::Left) : mouse.release(MouseButton::Left);
         }
         frame();

@@ -114,7 +114,7 @@ void handle_sdl_event(World& world, const SDL_Event& event) {
             }
             if (mouse != nullptr) {
                 for (const MouseButton b : mouse->all_pressed()) {
-                    write(world, MouseButtonInput{b, false, 1});
+                    write(world, MouseButtonInput{b, false, 1, std::nullopt});
                 }
                 mouse->release_all();
             }
@@ -146,7 +146,10 @@ void handle_sdl_event(World& world, const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: {
         const MouseButton b = to_mouse_button(event.button.button);
         const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
-        write(world, MouseButtonInput{b, pressed, event.button.clicks});
+        // SDL reports the place in the window's logical pixels, like the motion.
+        const std::pair<float, float> at{static_cast<float>(event.button.x),
+                                         static_cast<float>(event.button.y)};
+        write(world, MouseButtonInput{b, pressed, event.button.clicks, at});
         if (mouse != nullptr) {
             pressed ? mouse->press(b) : mouse->release(b);
         }

@@ -176,6 +176,41 @@ TEST_F(InputTest, LosingFocusReleasesEverything) {
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0].button, MouseButton::Left);
     EXPECT_FALSE(buttons[0].pressed);
+    EXPECT_FALSE(buttons[0].position.has_value()) << "a made-up release happened nowhere";
+}
+
+// Each button change carries the place SDL reported it at, not where the cursor went afterwards.
+TEST_F(InputTest, MouseButtonMessagesCarryTheirOwnPlace) {
+    struct Event {
+        Uint32 type;
+        Uint8 button;
+        Sint32 x, y;
+    };
+    const Event events[] = {
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 70},
+        {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 45, 71},
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 610, 333},
+    };
+    for (const Event& ev : events) {
+        SDL_Event e{};
+        e.type = ev.type;
+        e.button.button = ev.button;
+        e.button.x = ev.x;
+        e.button.y = ev.y;
+        feed(e);
+        e = SDL_Event{};
+        e.type = SDL_MOUSEMOTION; // the pointer moves on before the frame reads the click
+        e.motion.x = 5;
+        e.motion.y = 6;
+        feed(e);
+    }
+    const auto buttons = drain<MouseButtonInput>();
+    ASSERT_EQ(buttons.size(), std::size(events));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(buttons[i].position.has_value());
+        EXPECT_EQ(*buttons[i].position, (std::pair{float(events[i].x), float(events[i].y)}));
+    }
 }
 
 TEST_F(InputTest, MouseButtonMessagesCarryTheClickCount) {

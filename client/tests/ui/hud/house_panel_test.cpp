@@ -261,7 +261,8 @@ class HouseDialogPointer : public HousePanelFlow {
                     : std::pair{-1.0f, -1.0f};
     }
     void left(bool down) {
-        h.res<Messages<MouseButtonInput>>().write(MouseButtonInput{MouseButton::Left, down, 1});
+        const auto at = h.res<Window>().cursor_position;
+        h.res<Messages<MouseButtonInput>>().write(MouseButtonInput{MouseButton::Left, down, 1, at});
         down ? h.res<ButtonInput<MouseButton>>().press(MouseButton::Left)
              : h.res<ButtonInput<MouseButton>>().release(MouseButton::Left);
         h.frame();

@@ -124,12 +124,13 @@ class PauseMenuPointer : public ::testing::Test {
     }
     void click_at(std::pair<float, float> at) {
         h.res<Window>().cursor_position = at;
-        h.res<Messages<MouseButtonInput>>().write(MouseButtonInput{MouseButton::Left, true, 1});
+        h.res<Messages<MouseButtonInput>>().write(MouseButtonInput{MouseButton::Left, true, 1, at});
         h.res<ButtonInput<MouseButton>>().press(MouseButton::Left);
         h.frame();
     }
     void release() {
-        h.res<Messages<MouseButtonInput>>().write(MouseButtonInput{MouseButton::Left, false, 1});
+        const auto at = h.res<Window>().cursor_position;
+        h.res<Messages<MouseButtonInput>>().write(MouseButtonInput{MouseButton::Left, false, 1, at});
         h.res<ButtonInput<MouseButton>>().release(MouseButton::Left);
         h.frame();
     }

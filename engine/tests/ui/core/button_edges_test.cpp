@@ -11,11 +11,21 @@ using namespace velmora::ui;
 
 namespace {
 
-// "P2" for a press of click count 2, "R1" for a release, "-" for a frame without an edge.
+// "P2" for a left press of click count 2, "R1" for a left release, "rP1" for a right press, "-"
+// for a frame without an edge.
 std::string describe(const PointerFrame& f) {
-    if (f.left_just_pressed == f.left_just_released)
-        return f.left_just_pressed ? "both" : "-";
-    return (f.left_just_pressed ? "P" : "R") + std::to_string(f.clicks);
+    if (!f.edge)
+        return "-";
+    return (f.edge->button == PointerButton::Right ? "r" : "") + std::string(f.edge->pressed ? "P" : "R") +
+           std::to_string(f.edge->clicks);
+}
+
+ButtonEdge left(bool pressed, uint8_t clicks) {
+    return ButtonEdge{PointerButton::Left, pressed, clicks, std::nullopt, std::nullopt};
+}
+
+ButtonEdge right(bool pressed, uint8_t clicks) {
+    return ButtonEdge{PointerButton::Right, pressed, clicks, std::nullopt, std::nullopt};
 }
 
 std::vector<std::string> drain(ButtonEdgeQueue& edges, size_t frames) {
@@ -35,9 +45,14 @@ TEST(ButtonEdges, EachFrameAppliesTheNextEdgeInArrivalOrder) {
     };
     const Case cases[] = {
         {"nothing", {}, {"-", "-"}},
-        {"tap", {{true, 1}, {false, 1}}, {"P1", "R1", "-"}},
-        {"release then press of a held button", {{false, 1}, {true, 2}}, {"R1", "P2", "-"}},
-        {"double click", {{true, 1}, {false, 1}, {true, 2}, {false, 2}}, {"P1", "R1", "P2", "R2", "-"}},
+        {"tap", {left(true, 1), left(false, 1)}, {"P1", "R1", "-"}},
+        {"release then press of a held button", {left(false, 1), left(true, 2)}, {"R1", "P2", "-"}},
+        {"double click",
+         {left(true, 1), left(false, 1), left(true, 2), left(false, 2)},
+         {"P1", "R1", "P2", "R2", "-"}},
+        {"left and right taps interleaved",
+         {left(true, 1), right(true, 1), left(false, 1), right(false, 1)},
+         {"P1", "rP1", "R1", "rR1", "-"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +74,7 @@ TEST(ButtonEdges, AFullQueueDropsTheOldestWholeClick) {
     ButtonEdgeQueue edges;
     // Alternating presses and releases; the click count tells the edges apart.
     for (uint8_t i = 1; i <= ButtonEdgeQueue::capacity + 1; ++i)
-        edges.push({i % 2 == 1, i});
+        edges.push(left(i % 2 == 1, i));
     EXPECT_EQ(edges.size(), ButtonEdgeQueue::capacity - 1);
     const auto first = edges.pop();
     ASSERT_TRUE(first.has_value());
@@ -91,8 +106,8 @@ TEST(Pointer, RepeatedClickSkipsNodesNewerThanItsSequence) {
         boxes[0].clip = {0, 0, 10, 10};
         std::vector<Interaction> state{Interaction::Hovered};
         std::vector<uint8_t> changed;
-        PointerFrame press{5.0f, 5.0f, true, false, c.clicks};
-        update_interaction(nodes, boxes, {0}, press, state, changed);
+        const PointerFrame press{5.0f, 5.0f, ButtonEdge{PointerButton::Left, true, c.clicks, 5.0f, 5.0f}};
+        update_interaction(nodes, boxes, {0}, press, PointerButton::Left, state, changed);
         EXPECT_EQ(state[0], c.want);
     }
 }

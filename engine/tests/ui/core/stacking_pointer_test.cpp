@@ -74,8 +74,12 @@ class PointerTest : public ::testing::Test {
         compute_layout(tree, nullptr, {{400, 300}, 1}, boxes);
         stacking_order(tree, boxes, order);
     }
+    // One frame with the cursor at (x, y) and, when `down` or `up`, a left press or release there.
     void frame(std::optional<float> x, std::optional<float> y, bool down = false, bool up = false) {
-        update_interaction(nodes, boxes, order, {x, y, down, up}, state, changed);
+        std::optional<ButtonEdge> edge;
+        if (down || up)
+            edge = ButtonEdge{PointerButton::Left, down, 1, x, y};
+        update_interaction(nodes, boxes, order, {x, y, edge}, PointerButton::Left, state, changed);
     }
     TreeBuilder b;
     uint32_t panel = 0, button = 0, overlay = 0, label = 0;
@@ -201,10 +205,11 @@ TEST(Pointer, MismatchedInputsAndParentLoopsAreSafe) {
     }
     std::vector<Interaction> state;
     std::vector<uint8_t> changed;
-    update_interaction(nodes, boxes, {0, 1, 7}, {5.0f, 5.0f, true, false}, state, changed);
+    const ButtonEdge press{PointerButton::Left, true, 1, 5.0f, 5.0f};
+    update_interaction(nodes, boxes, {0, 1, 7}, {5.0f, 5.0f, press}, PointerButton::Left, state, changed);
     EXPECT_EQ(state[1], Interaction::Pressed);
     EXPECT_EQ(state[0], Interaction::Pressed);
     boxes.pop_back();
-    update_interaction(nodes, boxes, {0, 1}, {5.0f, 5.0f, false, false}, state, changed);
+    update_interaction(nodes, boxes, {0, 1}, {5.0f, 5.0f, std::nullopt}, PointerButton::Left, state, changed);
     EXPECT_EQ(state.size(), 2u);
 }

@@ -53,13 +53,13 @@ class UiApp {
         world().set_parent(child, parent);
         return child;
     }
-    // One frame with the pointer at (x, y) and the given left-button edges.
+    // One frame with the pointer at (x, y) and the given left-button edges, made there.
     void frame(std::optional<std::pair<float, float>> cursor, bool press = false, bool release = false) {
         std::vector<MouseButtonInput> buttons;
         if (press)
-            buttons.push_back({MouseButton::Left, true, 1});
+            buttons.push_back({MouseButton::Left, true, 1, cursor});
         if (release)
-            buttons.push_back({MouseButton::Left, false, 1});
+            buttons.push_back({MouseButton::Left, false, 1, cursor});
         frame(cursor, std::move(buttons));
     }
     // One frame with the pointer at (x, y) and these button changes, in order.

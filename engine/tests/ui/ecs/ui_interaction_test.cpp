@@ -130,8 +130,9 @@ TEST(UiInteraction, ScaleFactorKeepsLogicalCoordinates) {
 
 namespace {
 
+// A left-button change made inside the button that these tests watch.
 MouseButtonInput left(bool pressed, uint8_t clicks = 1) {
-    return MouseButtonInput{MouseButton::Left, pressed, clicks};
+    return MouseButtonInput{MouseButton::Left, pressed, clicks, std::pair{120.f, 120.f}};
 }
 
 } // namespace
@@ -181,8 +182,106 @@ TEST(UiInteraction, OtherButtonsDoNotPressNodes) {
     UiApp ui;
     const Entity button = ui.world().spawn(abs_node(100, 100, 80, 40), Interaction::None);
     ui.frame(std::nullopt);
-    ui.frame(std::pair{120.f, 120.f}, {MouseButtonInput{MouseButton::Right, true, 1}});
+    ui.frame(std::pair{120.f, 120.f},
+             {MouseButtonInput{MouseButton::Right, true, 1, std::pair{120.f, 120.f}}});
     EXPECT_EQ(*ui.world().get<Interaction>(button), Interaction::Hovered);
+    ui.frame(std::pair{120.f, 120.f},
+             {MouseButtonInput{MouseButton::Middle, true, 1, std::pair{120.f, 120.f}}});
+    EXPECT_EQ(*ui.world().get<Interaction>(button), Interaction::Hovered);
+    EXPECT_FALSE(ui.world().resource<PointerInput>()->edge.has_value()) << "only left and right are tracked";
+}
+
+namespace {
+
+MouseButtonInput edge_at(MouseButton button, bool pressed, std::optional<std::pair<float, float>> at) {
+    return MouseButtonInput{button, pressed, 1, at};
+}
+
+} // namespace
+
+// Each button change acts where it happened, while hover follows the latest motion: a slow frame
+// that sees a click and a move together still presses what was under the click.
+TEST(UiInteraction, EachButtonChangeActsAtItsOwnPlace) {
+    const std::pair<float, float> a{120, 120}, b{260, 125}, away{20, 280};
+    const auto P = Interaction::Pressed, H = Interaction::Hovered, N = Interaction::None;
+    const auto L = MouseButton::Left, R = MouseButton::Right;
+    struct Frame {
+        std::pair<float, float> cursor;
+        std::vector<MouseButtonInput> buttons;
+    };
+    using States = std::array<Interaction, 4>; // left at A, left at B, right at A, right at B
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+        std::vector<States> want; // after each frame
+    };
+    const Case cases[] = {
+        {"press at A then motion to B within one frame", {{b, {edge_at(L, true, a)}}}, {{P, H, N, H}}},
+        {"release at B after a press at A",
+         {{a, {edge_at(L, true, a)}}, {b, {edge_at(L, false, b)}}},
+         {{P, N, H, N}, {N, H, N, H}}},
+        {"tap at A, then motion to B, all within one frame",
+         {{b, {edge_at(L, true, a), edge_at(L, false, a)}}, {b, {}}},
+         {{P, H, N, H}, {N, H, N, H}}},
+        {"right press at B and left press at A, the pointer elsewhere",
+         {{away, {edge_at(R, true, b), edge_at(L, true, a)}}, {away, {}}},
+         {{N, N, N, P}, {P, N, N, P}}},
+        {"right press at A then motion to B", {{b, {edge_at(R, true, a)}}}, {{N, H, P, H}}},
+        {"a press with no place presses nothing", {{a, {edge_at(L, true, std::nullopt)}}}, {{H, N, H, N}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiApp ui;
+        const Entity at_a =
+            ui.world().spawn(abs_node(100, 100, 80, 40), Interaction::None, RightInteraction{});
+        const Entity at_b =
+            ui.world().spawn(abs_node(240, 100, 80, 40), Interaction::None, RightInteraction{});
+        ui.frame(std::nullopt);
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            ui.frame(c.frames[i].cursor, c.frames[i].buttons);
+            const States now{*ui.world().get<Interaction>(at_a), *ui.world().get<Interaction>(at_b),
+                             ui.world().get<RightInteraction>(at_a)->state,
+                             ui.world().get<RightInteraction>(at_b)->state};
+            EXPECT_EQ(now, c.want[i]);
+        }
+    }
+}
+
+// The applied change is published with its own place and the nodes there; a press is taken once.
+TEST(UiInteraction, TheAppliedChangeCarriesItsPlaceAndTheNodesThere) {
+    UiApp ui(false, 400, 300, 2.0);
+    const Entity panel = ui.world().spawn(abs_node(100, 100, 150, 100), Interaction::None);
+    const Entity button =
+        ui.spawn_child(panel, ui.world().spawn(abs_node(10, 10, 40, 20), Interaction::None));
+    const Entity other = ui.world().spawn(abs_node(300, 20, 60, 60), Interaction::None);
+    ui.frame(std::nullopt);
+
+    const std::pair<float, float> on_button{115, 115}, on_other{310, 30};
+    ui.frame(on_other, {edge_at(MouseButton::Left, true, on_button)});
+    PointerInput& input = *ui.world().resource_mut<PointerInput>();
+    ASSERT_TRUE(input.edge.has_value());
+    EXPECT_EQ(input.edge->position, on_button) << "logical pixels, as the window reported them";
+    EXPECT_EQ(input.edge->under, (std::vector<Entity>{button, panel})) << "front-most first";
+    EXPECT_TRUE(input.held(MouseButton::Left));
+    ASSERT_NE(input.take_press(), nullptr);
+    EXPECT_EQ(input.take_press(), nullptr) << "a press is taken once";
+    EXPECT_EQ(input.press(), nullptr);
+
+    ui.frame(on_other, {edge_at(MouseButton::Left, false, on_other)});
+    const PointerInput& after = *ui.world().resource<PointerInput>();
+    ASSERT_NE(after.release(), nullptr);
+    EXPECT_EQ(after.release()->under, (std::vector<Entity>{other}));
+    EXPECT_FALSE(after.held(MouseButton::Left));
+
+    ui.frame(on_other);
+    EXPECT_FALSE(ui.world().resource<PointerInput>()->edge.has_value())
+        << "a change is applied in one frame only";
+    ui.frame(on_other, {edge_at(MouseButton::Right, true, std::pair{20.f, 280.f})});
+    const PointerInput& on_nothing = *ui.world().resource<PointerInput>();
+    ASSERT_NE(on_nothing.press(), nullptr);
+    EXPECT_TRUE(on_nothing.press()->under.empty());
+    EXPECT_TRUE(on_nothing.held(MouseButton::Right));
 }
 
 // A click that replaces the node under the pointer (as a screen change does) begins a sequence; the

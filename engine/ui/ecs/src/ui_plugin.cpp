@@ -1,6 +1,7 @@
 #include "velmora/ui/ui_plugin.hpp"
 #include "ui_state.hpp"
 #include "velmora/render/render_plugin.hpp"
+#include "velmora/ui/pointer_input.hpp"
 
 #include <velmora/app/log.hpp>
 
@@ -19,6 +20,7 @@ void UiPlugin::build(App& app) const {
         }
     }
     app.init_resource<UiState>()
+        .init_resource<PointerInput>()
         .add_systems(First, VELMORA_SYSTEM(ui_interaction_system))
         .configure_sets(Last, RenderSet::Prepare, RenderSet::Draw)
         .add_systems(Last, VELMORA_SYSTEM(ui_layout_system), VELMORA_SYSTEM(ui_extract_system),

@@ -6,6 +6,7 @@
 
 #include <velmora/ecs/ecs.hpp>
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -33,11 +34,11 @@ struct UiState {
     bool have_layout = false;
     bool layout_ran = false; // since the last extraction
     bool ready = false;
-    // Pointer input: left-button edges read but not yet applied, the read position in the button
-    // messages, and when the current click sequence's first press was applied.
-    ButtonEdgeQueue left_edges;
+    // Pointer input: button edges read but not yet applied (places in logical pixels), the read
+    // position in the button messages, and when each button's current click sequence began.
+    ButtonEdgeQueue edges;
     std::uint64_t button_messages_read = 0;
-    std::optional<Tick> click_sequence_start;
+    std::array<std::optional<Tick>, 2> click_sequence_start; // by PointerButton
 };
 
 // The width a text breaks its lines at, given the room its node has: none when it does not wrap.

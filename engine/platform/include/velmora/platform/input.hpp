@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace velmora {
 
@@ -155,6 +156,9 @@ struct MouseButtonInput {
     // Quick successive clicks at one place, as the system counts them: 1 for a single click, 2 for
     // the second press (and release) of a double click, and so on.
     std::uint8_t clicks = 1;
+    // Where the pointer was when the button changed, in logical pixels from the window's top-left
+    // corner (the cursor's space); none for a release made up when the window lost the focus.
+    std::optional<std::pair<float, float>> position;
 };
 
 enum class MouseScrollUnit { Line, Pixel };

@@ -92,6 +92,13 @@ struct ScrollPosition {
 // when the state changes, so `Changed<Interaction>` means "changed this frame".
 using velmora::ui::Interaction;
 
+// Nodes with a `RightInteraction` track the right button the same way: hovered, pressed by a right
+// press at the node until the right button is released; written only when it changes.
+struct RightInteraction {
+    Interaction state = Interaction::None;
+    friend bool operator==(const RightInteraction&, const RightInteraction&) = default;
+};
+
 // How a node treats the pointer; without this component, nodes with an Interaction block the
 // nodes beneath them and other nodes let the pointer pass.
 struct Pointer {

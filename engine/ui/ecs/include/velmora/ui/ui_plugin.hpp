@@ -2,6 +2,7 @@
 // The UI toolkit inside the app: pointer interaction at the start of each frame, layout and the
 // draw list at its end, drawn by the renderer.
 #include "velmora/ui/components.hpp"
+#include "velmora/ui/pointer_input.hpp"
 
 #include <velmora/app/app.hpp>
 
