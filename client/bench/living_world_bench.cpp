@@ -26,6 +26,7 @@
 #include <velmora/render/texture_store.hpp>
 #include <velmora/scene/animation.hpp>
 #include <velmora/scene/scene_plugin.hpp>
+#include <velmora/ui/pointer_input.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -124,10 +125,9 @@ class WorldBench {
         if (++frames_ % kFramesPerSnapshot == 0) {
             std::swap(app.world().resource_mut<WorldState>()->snapshot, next_);
         }
-        auto& mouse = *app.world().resource_mut<ButtonInput<MouseButton>>();
-        mouse.clear_edges();
-        mouse.release(MouseButton::Left);
-        mouse.press(MouseButton::Left);
+        // The press as the UI hands it to the world: made at the centre, on no UI node.
+        app.world().resource_mut<ui::PointerInput>()->edge =
+            ui::PointerEdge{MouseButton::Left, true, 1, std::pair{960.0f, 540.0f}, {}, false};
         app.update();
     }
 

@@ -43,6 +43,7 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "text_field_system",
                                                             "button_hover_system",
                                                             "ui_hover_system",
+                                                            "claim_hud_press",
                                                             // network
                                                             "net_poll_system",
                                                             "update_join_server",

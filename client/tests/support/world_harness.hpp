@@ -6,6 +6,7 @@
 #include "net/net.hpp"
 #include "proto/client_reader.hpp"
 #include "state/state.hpp"
+#include "support/pointer_edges.hpp"
 #include "support/server_peer.hpp"
 
 #include <velmora/app/app.hpp>
@@ -32,6 +33,7 @@ class WorldHarness {
         app.init_resource<ButtonInput<KeyCode>>()
             .init_resource<ButtonInput<MouseButton>>()
             .init_resource<Window>()
+            .init_resource<ui::PointerInput>()
             .add_message<MouseWheel>();
     }
     WorldHarness(const WorldHarness&) = delete;
@@ -58,17 +60,27 @@ class WorldHarness {
     // The client messages that reached the peer since the last call.
     std::vector<proto::ClientMessage> sent() { return peer_.sent(); }
 
-    // One frame; the input edges are cleared afterwards, as the window shell does.
+    // One frame; the input edges are cleared afterwards, as the window shell does, and so is a
+    // button change that `pointer_edge` handed in (the UI toolkit, when a test adds it, applies
+    // and forgets its own).
     void frame() {
         app.update();
         res<ButtonInput<KeyCode>>().clear_edges();
         res<ButtonInput<MouseButton>>().clear_edges();
+        edges_.after_frame(res<ui::PointerInput>());
+    }
+    // Hands the systems that act on clicks a button change for the next frame, as the UI toolkit
+    // would: made at `at`, over the UI nodes `under` (front-most first).
+    void pointer_edge(MouseButton button, bool pressed, std::optional<std::pair<float, float>> at,
+                      std::vector<Entity> under = {}) {
+        edges_.hand_in(res<ui::PointerInput>(), button, pressed, at, std::move(under));
     }
 
     App app;
 
   private:
     ServerPeer peer_;
+    HandedInEdge edges_;
 };
 
 } // namespace velmora::client::testing

@@ -91,6 +91,25 @@ TEST_F(DoubleClickOnBack, AFreshClickAfterwardsQuits) {
     EXPECT_EQ(h.app().exit_requested()->code, 0);
 }
 
+// A slow frame sees a click on "Settings" together with the move onto "Quit Game" that followed it:
+// the click acts on the button it was made on.
+TEST(PointerClicks, AClickActsOnTheButtonItWasMadeOnNotWhereThePointerWentSince) {
+    TempFolder folder;
+    PointerScreen h(AppState::Intro);
+    const Entity settings = *h.button(MenuAction::Settings);
+    const Entity quit = *h.button(MenuAction::Quit);
+    h.point_at(settings);
+    h.frame();
+    const std::optional<std::pair<float, float>> made_at = h.world().resource<Window>()->cursor_position;
+    auto& messages = *h.world().resource_mut<Messages<MouseButtonInput>>();
+    messages.write(MouseButtonInput{MouseButton::Left, true, 1, made_at});
+    messages.write(MouseButtonInput{MouseButton::Left, false, 1, made_at});
+    h.point_at(quit);
+    h.frames(3);
+    EXPECT_FALSE(h.app().exit_requested().has_value()) << "Quit Game acted";
+    EXPECT_EQ(h.state(), AppState::Settings);
+}
+
 TEST(PointerClicks, ADoubleClickOnAButtonThatStaysActsTwice) {
     TempFolder folder;
     PointerScreen h(AppState::Settings);

@@ -5,6 +5,7 @@
 #include "options/options.hpp"
 #include "proto/client_reader.hpp"
 #include "state/state.hpp"
+#include "support/pointer_edges.hpp"
 #include "temp_dir.hpp"
 #include "ui/hud/hud_state.hpp"
 #include "ui/hud/pause.hpp"
@@ -49,6 +50,7 @@ class ScreenHarness {
             .init_resource<ButtonInput<KeyCode>>()
             .init_resource<ButtonInput<MouseButton>>()
             .init_resource<Window>()
+            .init_resource<ui::PointerInput>()
             .add_message<KeyboardInput>()
             .add_message<TextInput>()
             .add_message<MouseButtonInput>()
@@ -98,11 +100,20 @@ class ScreenHarness {
         return messages ? std::move(*messages) : std::vector<proto::ClientMessage>{};
     }
 
-    // One frame; the input edges of this frame are cleared afterwards, as the window shell does.
+    // One frame; the input edges of this frame are cleared afterwards, as the window shell does,
+    // and so is a button change that `pointer_edge` handed in (the UI toolkit, when a test adds it,
+    // applies and forgets its own).
     void frame() {
         app_.update();
         world().resource_mut<ButtonInput<KeyCode>>()->clear_edges();
         world().resource_mut<ButtonInput<MouseButton>>()->clear_edges();
+        edges_.after_frame(*world().resource_mut<ui::PointerInput>());
+    }
+    // Hands the systems that act on clicks a button change for the next frame, as the UI toolkit
+    // would: made at `at`, over the UI nodes `under` (front-most first).
+    void pointer_edge(MouseButton button, bool pressed, std::optional<std::pair<float, float>> at,
+                      std::vector<Entity> under = {}) {
+        edges_.hand_in(*world().resource_mut<ui::PointerInput>(), button, pressed, at, std::move(under));
     }
 
     template <class Marker>
@@ -145,11 +156,13 @@ class ScreenHarness {
     void click(Entity e) {
         set_interaction(e, Interaction::Pressed);
         world().resource_mut<ButtonInput<MouseButton>>()->press(MouseButton::Left);
+        pointer_edge(MouseButton::Left, true, world().resource<Window>()->cursor_position, {e});
         frame();
         if (Interaction* current = world().get_mut<Interaction>(e)) {
             *current = Interaction::Hovered;
         }
         world().resource_mut<ButtonInput<MouseButton>>()->release(MouseButton::Left);
+        pointer_edge(MouseButton::Left, false, world().resource<Window>()->cursor_position, {e});
         frame();
     }
     void click(MenuAction action) {
@@ -179,6 +192,11 @@ class ScreenHarness {
         auto& mouse = *world().resource_mut<ButtonInput<MouseButton>>();
         auto& messages = *world().resource_mut<Messages<MouseButtonInput>>();
         const auto at = world().resource<Window>()->cursor_position;
+        // Without the UI toolkit, the systems that act on clicks see the first change as the
+        // toolkit would apply it this frame (the toolkit, when added, applies its own).
+        if (!changes.empty()) {
+            pointer_edge(MouseButton::Left, changes.front().first, at);
+        }
         for (const auto& [pressed, clicks] : changes) {
             messages.write(MouseButtonInput{MouseButton::Left, pressed, clicks, at});
             pressed ? mouse.press(MouseButton::Left) : mouse.release(MouseButton::Left);
@@ -249,6 +267,7 @@ class ScreenHarness {
     }
 
     App app_;
+    HandedInEdge edges_;
     int peer_ = -1;
     std::vector<std::uint8_t> inbound_;
 };

@@ -42,8 +42,9 @@ void ScreensPlugin::build(App& app) const {
         .add_systems(OnExit(AppState::Info), VELMORA_SYSTEM(cleanup_info));
 
     configure_frame_sets(app);
-    app.add_systems(Update, VELMORA_SYSTEM(text_field_system), VELMORA_SYSTEM(button_hover_system),
-                    in_set(FrameSet::Input));
+    app.init_resource<ui::PointerInput>().add_systems(Update, VELMORA_SYSTEM(text_field_system),
+                                                      VELMORA_SYSTEM(button_hover_system),
+                                                      in_set(FrameSet::Input));
 
     // The join screen sees the connection as the network poll left it and takes a failed connect's
     // reason before the dispatcher does, so the player reads "Connection failed: ...".

@@ -81,8 +81,8 @@ std::vector<MenuAction> pressed_menu_actions(MenuButtonPresses& buttons) {
 
 void text_field_system(
     Query<Entity, TextField&, const Interaction&, Mut<BorderColor>, const Children*> fields,
-    Query<Mut<Text>, With<TextFieldLabel>> labels, ResMut<TextFocus> focus,
-    Res<ButtonInput<MouseButton>> mouse, MessageReader<KeyboardInput> keys, MessageReader<TextInput> typed) {
+    Query<Mut<Text>, With<TextFieldLabel>> labels, ResMut<TextFocus> focus, Res<ui::PointerInput> pointer,
+    MessageReader<KeyboardInput> keys, MessageReader<TextInput> typed) {
     // 1. A pressed field takes the focus.
     bool field_pressed = false;
     fields.each([&](Entity e, TextField&, const Interaction& interaction, Mut<BorderColor>, const Children*) {
@@ -92,7 +92,9 @@ void text_field_system(
         }
     });
     // 2. A click anywhere else takes it away.
-    const bool clicked_elsewhere = mouse->just_pressed(MouseButton::Left) && !field_pressed;
+    const std::optional<ui::PointerEdge>& edge = pointer->edge;
+    const bool left_press = edge && edge->pressed && edge->button == MouseButton::Left;
+    const bool clicked_elsewhere = left_press && !field_pressed;
     if (clicked_elsewhere && focus.get().field) {
         focus->field.reset();
     }

@@ -11,6 +11,7 @@
 #include <velmora/app/app.hpp>
 #include <velmora/platform/input.hpp>
 #include <velmora/platform/typing.hpp>
+#include <velmora/ui/pointer_input.hpp>
 
 #include <cstddef>
 #include <string>
@@ -72,12 +73,12 @@ using MenuButtonPresses = Query<const Interaction&, const MenuAction&, Changed<I
 // order. Holding a button down yields its action once.
 [[nodiscard]] std::vector<MenuAction> pressed_menu_actions(MenuButtonPresses& buttons);
 
-// Focus by press, focus loss by a click elsewhere, typing into the focused field, and the label
-// and border of every field.
+// Focus by press, focus loss by a left press made anywhere else, typing into the focused field,
+// and the label and border of every field.
 void text_field_system(
     Query<Entity, TextField&, const Interaction&, Mut<BorderColor>, const Children*> fields,
-    Query<Mut<Text>, With<TextFieldLabel>> labels, ResMut<TextFocus> focus,
-    Res<ButtonInput<MouseButton>> mouse, MessageReader<KeyboardInput> keys, MessageReader<TextInput> typed);
+    Query<Mut<Text>, With<TextFieldLabel>> labels, ResMut<TextFocus> focus, Res<ui::PointerInput> pointer,
+    MessageReader<KeyboardInput> keys, MessageReader<TextInput> typed);
 
 // Rest, hover and press colours of menu buttons, written only when their state changed.
 void button_hover_system(

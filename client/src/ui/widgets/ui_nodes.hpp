@@ -22,6 +22,7 @@ using ui::Pointer;
 using ui::PointerPolicy;
 using ui::PositionType;
 using ui::px;
+using ui::RightInteraction;
 using ui::Text;
 using ui::Val;
 

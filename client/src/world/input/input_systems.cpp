@@ -16,7 +16,7 @@ void add_world_input_systems(App& app) {
         .init_resource<KeyboardCaptured>()
         .init_resource<PickResult>()
         .init_resource<PlacingDeed>()
-        .init_resource<UiHovered>()
+        .init_resource<ui::PointerInput>()
         .init_resource<SelectedHouse>()
         .init_resource<CameraOffset>()
         .add_systems(Update, VELMORA_SYSTEM(pick_system), VELMORA_SYSTEM(movement_input),

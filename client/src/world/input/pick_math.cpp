@@ -19,13 +19,13 @@ bool near_a_house(std::span<const map::TileRect> houses, std::int32_t x, std::in
 
 } // namespace
 
-std::optional<PickView> pick_view(const Window& window, const Camera3d& camera,
-                                  const GlobalTransform& camera_at) {
+std::optional<PickView> pick_view(const Window& window, std::optional<std::pair<float, float>> at,
+                                  const Camera3d& camera, const GlobalTransform& camera_at) {
     const double scale = window.scale_factor;
-    if (!window.cursor_position || !(scale > 0.0) || !std::isfinite(scale)) {
+    if (!at || !(scale > 0.0) || !std::isfinite(scale)) {
         return std::nullopt;
     }
-    const auto [x, y] = *window.cursor_position;
+    const auto [x, y] = *at;
     const double physical_x = static_cast<double>(x) * scale;
     const double physical_y = static_cast<double>(y) * scale;
     if (!(physical_x >= 0.0 && physical_x < window.drawable_width && physical_y >= 0.0 &&

@@ -31,10 +31,12 @@ struct PickView {
     glm::vec2 cursor{0.0f};
 };
 
-// The view of a click through `camera`, or none unless the window has a cursor inside its drawable
-// area (checked in physical pixels) and a usable scale factor.
-[[nodiscard]] std::optional<PickView> pick_view(const Window& window, const Camera3d& camera,
-                                                const GlobalTransform& camera_at);
+// The view through `camera` of the point `at` (logical pixels, as the window reports the pointer),
+// or none unless there is such a point inside the drawable area (checked in physical pixels) and
+// the window has a usable scale factor.
+[[nodiscard]] std::optional<PickView> pick_view(const Window& window,
+                                                std::optional<std::pair<float, float>> at,
+                                                const Camera3d& camera, const GlobalTransform& camera_at);
 
 struct PickCandidate {
     EntityId id;

@@ -61,25 +61,27 @@ void act_on_pick(const PickCandidate& pick, bool right_click, CurrentTarget& tar
 
 } // namespace
 
-void pick_system(Res<ButtonInput<MouseButton>> mouse, Res<Window> window,
+void pick_system(ResMut<ui::PointerInput> pointer, Res<Window> window,
                  Query<const Camera3d&, const GlobalTransform&, With<GameCamera>> cameras,
                  Query<const EntityId&, const RenderTarget&> pickables, Res<Session> session,
                  Res<DepletedNodes> depleted, Res<WorldState> world_state, Res<PlacingDeed> placing,
-                 Res<UiHovered> ui_hovered, ResMut<PickResult> result, ResMut<CurrentTarget> target,
-                 ResMut<SelectedHouse> selected, ResMut<NetClient> net) {
+                 ResMut<PickResult> result, ResMut<CurrentTarget> target, ResMut<SelectedHouse> selected,
+                 ResMut<NetClient> net) {
     *result = PickResult{};
-    const bool right_click = mouse->just_pressed(MouseButton::Right);
-    if (!mouse->just_pressed(MouseButton::Left) && !right_click) {
+    const ui::PointerEdge* press = pointer.get().press();
+    if (press == nullptr || placing->active) {
+        return; // no press left for the world, or the house placement takes it
+    }
+    const bool right_click = press->button == MouseButton::Right;
+    if (!right_click && press->button != MouseButton::Left) {
         return;
     }
-    if (ui_hovered->hovered || placing->active) {
-        return;
-    }
+    const std::optional<std::pair<float, float>> at = pointer->take_press()->position;
     const auto camera = cameras.single();
     if (!camera) {
         return;
     }
-    const std::optional<PickView> view = pick_view(*window, std::get<0>(*camera), std::get<1>(*camera));
+    const std::optional<PickView> view = pick_view(*window, at, std::get<0>(*camera), std::get<1>(*camera));
     if (!view) {
         return;
     }

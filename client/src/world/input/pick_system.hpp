@@ -10,23 +10,24 @@
 #include "world/placement/placing_deed.hpp"
 
 #include <velmora/app/app.hpp>
-#include <velmora/platform/input.hpp>
 #include <velmora/platform/window.hpp>
 #include <velmora/render/scene3d/camera.hpp>
 #include <velmora/scene/transform.hpp>
+#include <velmora/ui/pointer_input.hpp>
 
 namespace velmora::client {
 
-// Clears `PickResult`, then on a left or right click that is not over click-blocking HUD and not
-// placing a house: picks the entity or resource node that shows nearest to the cursor (within the
-// pick radius) through the `GameCamera`. A miss clears the selected house; a house becomes the
-// selected house; a character, monster, NPC, node or corpse becomes the current target and is sent
-// with `SetTarget` (attacking only on a right click on a monster).
-void pick_system(Res<ButtonInput<MouseButton>> mouse, Res<Window> window,
+// Clears `PickResult`, then takes a left or right press that no consumer before it took (the HUD
+// takes those on its nodes) unless a house is being placed: picks the entity or resource node that
+// shows nearest to the press's place (within the pick radius) through the `GameCamera`. A miss
+// clears the selected house; a house becomes the selected house; a character, monster, NPC, node
+// or corpse becomes the current target and is sent with `SetTarget` (attacking only on a right
+// click on a monster).
+void pick_system(ResMut<ui::PointerInput> pointer, Res<Window> window,
                  Query<const Camera3d&, const GlobalTransform&, With<GameCamera>> cameras,
                  Query<const EntityId&, const RenderTarget&> pickables, Res<Session> session,
                  Res<DepletedNodes> depleted, Res<WorldState> world_state, Res<PlacingDeed> placing,
-                 Res<UiHovered> ui_hovered, ResMut<PickResult> result, ResMut<CurrentTarget> target,
-                 ResMut<SelectedHouse> selected, ResMut<NetClient> net);
+                 ResMut<PickResult> result, ResMut<CurrentTarget> target, ResMut<SelectedHouse> selected,
+                 ResMut<NetClient> net);
 
 } // namespace velmora::client

@@ -70,16 +70,17 @@ bool update_ghost(Ghosts& ghosts, Materials& materials, Entity ghost, const Tran
     return true;
 }
 
-// Where the cursor meets the placement plane through the game camera; none when the cursor is
-// outside the window, there is not exactly one game camera, or the ray does not point down.
+// Where the point `at` (logical pixels) meets the placement plane through the game camera; none
+// when the point is missing or outside the window, there is not exactly one game camera, or the ray
+// does not point down.
 std::optional<glm::dvec2>
-cursor_on_plane(const Window& window,
-                const Query<const Camera3d&, const GlobalTransform&, With<GameCamera>>& cameras) {
+point_on_plane(const Window& window, std::optional<std::pair<float, float>> at,
+               const Query<const Camera3d&, const GlobalTransform&, With<GameCamera>>& cameras) {
     const auto camera = cameras.single();
     if (!camera) {
         return std::nullopt;
     }
-    const std::optional<PickView> view = pick_view(window, std::get<0>(*camera), std::get<1>(*camera));
+    const std::optional<PickView> view = pick_view(window, at, std::get<0>(*camera), std::get<1>(*camera));
     if (!view) {
         return std::nullopt;
     }
@@ -93,10 +94,10 @@ cursor_on_plane(const Window& window,
 
 } // namespace
 
-void placement_system(Res<ButtonInput<MouseButton>> mouse, Res<ButtonInput<KeyCode>> keys, Res<Window> window,
+void placement_system(ResMut<ui::PointerInput> pointer, Res<ButtonInput<KeyCode>> keys, Res<Window> window,
                       Query<const Camera3d&, const GlobalTransform&, With<GameCamera>> cameras,
                       Query<const EntityId&, const RenderTarget&> pickables, Res<Session> session,
-                      Res<WorldState> world_state, Opt<Res<WorldAssets>> assets, Res<UiHovered> ui_hovered,
+                      Res<WorldState> world_state, Opt<Res<WorldAssets>> assets,
                       Res<KeyboardCaptured> keyboard, ResMut<PlacingDeed> placing,
                       Query<Mut<Transform>, const Children*, With<HouseGhost>> ghosts,
                       Query<Mut<MeshMaterial3d>> materials, Commands commands, ResMut<Assets<Mesh>> meshes,
@@ -105,12 +106,17 @@ void placement_system(Res<ButtonInput<MouseButton>> mouse, Res<ButtonInput<KeyCo
         return;
     }
     PlacingDeed& deed = *placing;
+    // A press that the HUD took (on a window, a button) is not this system's.
+    const ui::PointerEdge* press = pointer.get().press();
     // While a text field has the keyboard, R and Escape belong to the typing, not to the building.
     const bool keys_free = !keyboard->captured;
     if (deed.just_started) {
         deed.just_started = false; // the click that used the deed is not a cancel
     } else if ((keys_free && keys->just_pressed(KeyCode::Escape)) ||
-               mouse->just_pressed(MouseButton::Right)) {
+               (press != nullptr && press->button == MouseButton::Right)) {
+        if (press != nullptr && press->button == MouseButton::Right) {
+            (void)pointer->take_press();
+        }
         end_placement(deed, commands);
         return;
     }
@@ -119,27 +125,31 @@ void placement_system(Res<ButtonInput<MouseButton>> mouse, Res<ButtonInput<KeyCo
         despawn_taken(commands, deed.ghost); // rebuilt below, turned
     }
 
-    const std::optional<glm::dvec2> hit = cursor_on_plane(*window, cameras);
-    if (!hit) {
+    // The ghost follows the cursor.
+    if (const std::optional<glm::dvec2> hit = point_on_plane(*window, window->cursor_position, cameras)) {
+        const GhostSpot spot = ghost_spot(*hit, deed.kind, deed.rotated);
+        const bool allowed = spot_allowed(spot, own_ground_point(pickables, *session),
+                                          house_rects(world_state->snapshot.houses));
+        const WorldAssets& world_assets = **assets;
+        const Handle<StandardMaterial>& material =
+            allowed ? world_assets.ghost_ok_material : world_assets.ghost_blocked_material;
+        const float ground = map::height_at(static_cast<float>(spot.cx), static_cast<float>(spot.cz));
+        const Transform at = ghost_transform(spot, deed.rotated, ground);
+        if (!deed.ghost || !update_ghost(ghosts, materials, *deed.ghost, at, material)) {
+            deed.ghost = spawn_ghost(commands, *meshes, deed.kind, at, material);
+        }
+        if (!deed.hint) {
+            deed.hint = spawn_placement_hint(commands);
+        }
+    }
+
+    // A left press builds where it was made, wherever the cursor went since.
+    if (press == nullptr || press->button != MouseButton::Left) {
         return;
     }
-    const GhostSpot spot = ghost_spot(*hit, deed.kind, deed.rotated);
-    const bool allowed =
-        spot_allowed(spot, own_ground_point(pickables, *session), house_rects(world_state->snapshot.houses));
-    const WorldAssets& world_assets = **assets;
-    const Handle<StandardMaterial>& material =
-        allowed ? world_assets.ghost_ok_material : world_assets.ghost_blocked_material;
-    const float ground = map::height_at(static_cast<float>(spot.cx), static_cast<float>(spot.cz));
-    const Transform at = ghost_transform(spot, deed.rotated, ground);
-
-    if (!deed.ghost || !update_ghost(ghosts, materials, *deed.ghost, at, material)) {
-        deed.ghost = spawn_ghost(commands, *meshes, deed.kind, at, material);
-    }
-    if (!deed.hint) {
-        deed.hint = spawn_placement_hint(commands);
-    }
-
-    if (mouse->just_pressed(MouseButton::Left) && !ui_hovered->hovered) {
+    if (const std::optional<glm::dvec2> hit = point_on_plane(*window, press->position, cameras)) {
+        (void)pointer->take_press();
+        const GhostSpot spot = ghost_spot(*hit, deed.kind, deed.rotated);
         (void)send_message(
             *net, proto::ClientMessage::PlaceHouse{spot.tx, spot.tz, deed.kind, facing_of(deed.rotated)});
         end_placement(deed, commands);

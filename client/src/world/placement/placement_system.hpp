@@ -18,17 +18,19 @@
 #include <velmora/render/scene3d/material.hpp>
 #include <velmora/render/scene3d/mesh.hpp>
 #include <velmora/scene/transform.hpp>
+#include <velmora/ui/pointer_input.hpp>
 
 namespace velmora::client {
 
-// While placing: Escape or a right click cancels (not in the frame the placement started), R turns
-// the building (the two keys only while no text field has the keyboard), the ghost follows the cursor snapped
-// to the tiles and shows whether the spot is allowed, and a left click that is not over click-blocking HUD
-// sends `PlaceHouse` (allowed or not: the server decides) and ends the placement.
-void placement_system(Res<ButtonInput<MouseButton>> mouse, Res<ButtonInput<KeyCode>> keys, Res<Window> window,
+// While placing: Escape or a right press cancels (not in the frame the placement started), R turns
+// the building (the two keys only while no text field has the keyboard), the ghost follows the
+// cursor snapped to the tiles and shows whether the spot is allowed, and a left press sends
+// `PlaceHouse` for the spot where it was made (allowed or not: the server decides) and ends the
+// placement. Presses that the HUD took before it (on windows and buttons) are left alone.
+void placement_system(ResMut<ui::PointerInput> pointer, Res<ButtonInput<KeyCode>> keys, Res<Window> window,
                       Query<const Camera3d&, const GlobalTransform&, With<GameCamera>> cameras,
                       Query<const EntityId&, const RenderTarget&> pickables, Res<Session> session,
-                      Res<WorldState> world_state, Opt<Res<WorldAssets>> assets, Res<UiHovered> ui_hovered,
+                      Res<WorldState> world_state, Opt<Res<WorldAssets>> assets,
                       Res<KeyboardCaptured> keyboard, ResMut<PlacingDeed> placing,
                       Query<Mut<Transform>, const Children*, With<HouseGhost>> ghosts,
                       Query<Mut<MeshMaterial3d>> materials, Commands commands, ResMut<Assets<Mesh>> meshes,

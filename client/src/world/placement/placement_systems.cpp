@@ -10,9 +10,11 @@ namespace velmora::client {
 
 void add_placement_systems(App& app) {
     configure_frame_sets(app);
-    app.init_resource<PlacingDeed>().init_resource<UiHovered>().init_resource<Assets<Mesh>>().add_systems(
-        Update, VELMORA_SYSTEM(placement_system), in_state(AppState::Game), in_set(FrameSet::Hud),
-        after(HudStep::Input));
+    app.init_resource<PlacingDeed>()
+        .init_resource<ui::PointerInput>()
+        .init_resource<Assets<Mesh>>()
+        .add_systems(Update, VELMORA_SYSTEM(placement_system), in_state(AppState::Game),
+                     in_set(FrameSet::Hud), after(HudStep::Input));
 }
 
 } // namespace velmora::client

@@ -14,10 +14,18 @@
 namespace velmora::client::testing {
 namespace {
 
-void right_click(HudHarness& h) {
-    h.res<ButtonInput<MouseButton>>().press(MouseButton::Right);
+// A right press made on `cell`, or on the world when there is none.
+void right_click(HudHarness& h, std::optional<Entity> cell) {
+    std::vector<Entity> under;
+    if (cell) {
+        h.set_right_interaction(*cell, Interaction::Pressed);
+        under.push_back(*cell);
+    }
+    h.pointer_edge(MouseButton::Right, true, std::pair{200.0f, 150.0f}, under);
     h.frame();
-    h.res<ButtonInput<MouseButton>>().release(MouseButton::Right);
+    if (cell) {
+        h.set_right_interaction(*cell, Interaction::Hovered);
+    }
 }
 
 TEST(DeedPlacement, TheRightClickOnADeedStartsAPlacementThatOnlyALaterRightClickEnds) {
@@ -30,9 +38,9 @@ TEST(DeedPlacement, TheRightClickOnADeedStartsAPlacementThatOnlyALaterRightClick
     proto::Inventory inventory;
     inventory.slots = {std::nullopt, stack_of("Chapel_Deed", 1)};
     h.res<PlayerData>().inventory = inventory;
-    const Entity cell = h.world().spawn(Node{}, Interaction::Hovered, InvSlot{1});
+    const Entity cell = h.world().spawn(Node{}, Interaction::Hovered, RightInteraction{}, InvSlot{1});
 
-    right_click(h);
+    right_click(h, cell);
     h.frame();
     h.frame();
     EXPECT_TRUE(h.res<PlacingDeed>().active);
@@ -40,7 +48,7 @@ TEST(DeedPlacement, TheRightClickOnADeedStartsAPlacementThatOnlyALaterRightClick
     EXPECT_FALSE(h.res<PlacingDeed>().just_started) << "the placement took its one-frame guard";
 
     h.world().despawn(cell);
-    right_click(h);
+    right_click(h, std::nullopt);
     EXPECT_FALSE(h.res<PlacingDeed>().active);
     EXPECT_TRUE(h.sent().empty());
 }

@@ -99,13 +99,12 @@ TEST_F(HeldDrop, EachReleaseSendsWhatItsTargetAndSourceCallForAndEmptiesTheHand)
 }
 
 TEST_F(HeldDrop, TheFirstTargetKindInTheFixedOrderDecidesAndShiftPlaysNoPart) {
-    // An inventory cell and the trade chest pane are both under the cursor: the cell decides.
+    // An inventory cell and the trade chest pane are both where the button came up: the cell decides.
     const Entity pane = spawn_control(ChestPane{});
     const Entity cell = spawn_control(InvSlot{8});
-    h.set_interaction(pane, Interaction::Hovered);
     hold(held_from(HeldSource::Inventory, BREAD_7, stack_of("Bread", 7)));
     shift(true);
-    left_release(cell);
+    left_release_over({pane, cell});
     shift(false);
     EXPECT_EQ(sent().messages, (std::vector<CM>{CM::MoveItem{BREAD_7, 8, 7}}));
 }
@@ -135,7 +134,7 @@ TEST_F(HeldDrop, TheHandStaysFullWhileTheButtonIsDown) {
     const Entity cell = spawn_control(InvSlot{9});
     hold(held_from(HeldSource::Inventory, BREAD_7, stack_of("Bread", 7)));
     h.set_interaction(cell, Interaction::Hovered);
-    h.res<ButtonInput<MouseButton>>().press(MouseButton::Left);
+    h.pointer_edge(MouseButton::Left, true, PLACE, {cell});
     h.frame();
     h.frame();
     EXPECT_TRUE(held().holding());

@@ -297,11 +297,11 @@ TEST_F(HouseDialogPointer, OnlyTheDialogTakesClicksWhileItIsOpen) {
     ASSERT_TRUE(h.res<HudFlags>().demolish_confirm_open) << "the panel's button opens the dialog";
     h.frame(); // laid out
 
-    click_at(backpack_at);
-    EXPECT_FALSE(h.res<HudFlags>().inventory_open) << "the HUD under the dialog takes no click";
     h.res<Window>().cursor_position = backpack_at;
-    h.frame();
-    EXPECT_TRUE(h.res<UiHovered>().hovered) << "so the world takes none either";
+    left(true);
+    EXPECT_FALSE(h.res<HudFlags>().inventory_open) << "the HUD under the dialog takes no click";
+    EXPECT_EQ(h.res<ui::PointerInput>().press(), nullptr) << "so the world takes none either";
+    left(false);
 
     click_at(centre_of(dialog_button(DemolishAction::Cancel)));
     EXPECT_FALSE(h.res<HudFlags>().demolish_confirm_open) << "the dialog's own button acts";

@@ -6,6 +6,7 @@
 #include "net/net.hpp"
 #include "proto/client_reader.hpp"
 #include "state/state.hpp"
+#include "support/pointer_edges.hpp"
 #include "support/server_peer.hpp"
 #include "ui/hud/hud_plugin.hpp"
 #include "ui/widgets/ui_nodes.hpp"
@@ -37,6 +38,7 @@ class HudHarness {
         app.init_resource<ButtonInput<KeyCode>>()
             .init_resource<ButtonInput<MouseButton>>()
             .init_resource<Window>()
+            .init_resource<ui::PointerInput>()
             .add_message<KeyboardInput>()
             .add_message<TextInput>()
             .add_message<MouseButtonInput>()
@@ -73,11 +75,20 @@ class HudHarness {
     std::vector<std::uint8_t> sent_bytes() { return peer_.sent_bytes(); }
     std::vector<proto::ClientMessage> sent() { return peer_.sent(); }
 
-    // One frame; the input edges are cleared afterwards, as the window shell does.
+    // One frame; the input edges are cleared afterwards, as the window shell does, and so is a
+    // button change that `pointer_edge` handed in (the UI toolkit, when a test adds it, applies
+    // and forgets its own).
     void frame() {
         app.update();
         res<ButtonInput<KeyCode>>().clear_edges();
         res<ButtonInput<MouseButton>>().clear_edges();
+        edges_.after_frame(res<ui::PointerInput>());
+    }
+    // Hands the systems that act on clicks a button change for the next frame, as the UI toolkit
+    // would: made at `at`, over the UI nodes `under` (front-most first).
+    void pointer_edge(MouseButton button, bool pressed, std::optional<std::pair<float, float>> at,
+                      std::vector<Entity> under = {}) {
+        edges_.hand_in(res<ui::PointerInput>(), button, pressed, at, std::move(under));
     }
     // A key goes down for one frame and is released after it.
     void press_key(KeyCode key) {
@@ -111,11 +122,21 @@ class HudHarness {
         ASSERT_NE(current, nullptr);
         *current = interaction;
     }
+    // The same for a node's right-button state; a node without one gets one.
+    void set_right_interaction(Entity e, Interaction interaction) {
+        (void)world().increment_change_tick();
+        if (RightInteraction* current = world().get_mut<RightInteraction>(e)) {
+            current->state = interaction;
+        } else {
+            (void)world().insert(e, RightInteraction{interaction});
+        }
+    }
 
     App app;
 
   private:
     ServerPeer peer_;
+    HandedInEdge edges_;
 };
 
 } // namespace velmora::client::testing

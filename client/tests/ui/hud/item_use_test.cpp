@@ -15,11 +15,11 @@ namespace {
 
 class ItemUse : public SlotFixture {};
 
-TEST_F(ItemUse, ARightClickActsOnTheFirstHoveredSlotByKind) {
+TEST_F(ItemUse, ARightClickActsOnTheFirstPressedSlotByKind) {
     using Spawn = std::function<std::vector<Entity>(SlotFixture&)>;
     struct Case {
         const char* name;
-        Spawn hovered;
+        Spawn pressed; // the slots the UI shows pressed by the right button
         bool shift;
         std::vector<CM> sent;
         std::optional<proto::ItemStack> held_stack;
@@ -91,9 +91,9 @@ TEST_F(ItemUse, ARightClickActsOnTheFirstHoveredSlotByKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Entity> nodes = c.hovered(*this);
+        const std::vector<Entity> nodes = c.pressed(*this);
         for (Entity e : nodes) {
-            h.set_interaction(e, Interaction::Hovered);
+            h.set_right_interaction(e, Interaction::Pressed);
         }
         shift(c.shift);
         right_click(std::nullopt);
@@ -122,26 +122,24 @@ TEST_F(ItemUse, WithoutACorpseTheCorpseCellSendsNothingAndNoLaterKindIsTried) {
     h.res<CorpseLootState>().corpse_id.reset();
     const Entity corpse = spawn_control(CorpseSlot{0});
     const Entity house = spawn_control(HouseChestSlot{0});
-    h.set_interaction(corpse, Interaction::Hovered);
-    h.set_interaction(house, Interaction::Hovered);
+    h.set_right_interaction(corpse, Interaction::Pressed);
+    h.set_right_interaction(house, Interaction::Pressed);
     right_click(std::nullopt);
     EXPECT_TRUE(sent().bytes.empty());
 }
 
-TEST_F(ItemUse, OnlyARightPressOverAHoveredSlotActs) {
+// The right press acts on the slot it was made on, not on the one under the pointer when the frame
+// runs: the UI tells which slot that is through the slot's right-button state.
+TEST_F(ItemUse, OnlyTheSlotTheRightPressWasMadeOnActs) {
     const Entity cell = spawn_control(ChestSlot{0}); // an empty cell: a left press picks nothing up
-    h.set_interaction(cell, Interaction::Hovered);
-    h.res<ButtonInput<MouseButton>>().press(MouseButton::Left);
-    h.frame();
+    left_press(cell);
     EXPECT_TRUE(sent().bytes.empty()) << "a left press is not a right-click";
-    h.set_interaction(cell, Interaction::Pressed);
-    h.frame();
+    const Entity bread = spawn_control(InvSlot{BREAD_7});
+    h.set_interaction(bread, Interaction::Hovered);
+    h.set_right_interaction(bread, Interaction::Hovered);
     right_click(std::nullopt);
-    EXPECT_TRUE(sent().bytes.empty()) << "a pressed cell is not a hovered one";
-    h.res<ButtonInput<MouseButton>>().release(MouseButton::Left);
-    h.set_interaction(cell, Interaction::Hovered);
-    h.frame();
-    right_click(std::nullopt);
+    EXPECT_TRUE(sent().bytes.empty()) << "a right press made elsewhere, the pointer now over the bread";
+    right_click(cell);
     EXPECT_EQ(sent().messages, (std::vector<CM>{CM::ChestTakeItem{0, 0}}));
 }
 

@@ -112,7 +112,7 @@ TEST(PauseMenuOffline, QuitGameWithoutAConnectionStillEndsTheProgram) {
 }
 
 // Through the real pointer path: the menu's backdrop and buttons count as click-swallowing UI, so
-// the world's picking ignores a click on "Resume" (or beside it) over whatever stands behind.
+// the HUD takes a press on "Resume" (or beside it) before the world's picking could see it.
 class PauseMenuPointer : public ::testing::Test {
   protected:
     PauseMenuPointer() {
@@ -141,19 +141,21 @@ class PauseMenuPointer : public ::testing::Test {
                                    : std::pair{computed->rect.x + computed->rect.width / 2,
                                                computed->rect.y + computed->rect.height / 2};
     }
+    // Whether the last frame's press was left for the world (false when the HUD took it).
+    bool press_left_for_the_world() { return h.res<ui::PointerInput>().press() != nullptr; }
     HudHarness h;
 };
 
 TEST_F(PauseMenuPointer, AClickOnResumeOrBesideItNeverReachesTheWorld) {
     const std::pair<float, float> open_world{700.0f, 420.0f};
     click_at(open_world);
-    EXPECT_FALSE(h.res<UiHovered>().hovered) << "without the menu the same spot is world";
+    EXPECT_TRUE(press_left_for_the_world()) << "without the menu the same spot is world";
     release();
 
     h.press_key(KeyCode::Escape);
     h.frame(); // laid out
     click_at(open_world);
-    EXPECT_TRUE(h.res<UiHovered>().hovered) << "the backdrop swallows the click";
+    EXPECT_FALSE(press_left_for_the_world()) << "the backdrop swallows the click";
     EXPECT_TRUE(h.res<HudFlags>().pause_open);
     release();
 
@@ -164,7 +166,7 @@ TEST_F(PauseMenuPointer, AClickOnResumeOrBesideItNeverReachesTheWorld) {
         }
     }
     click_at(centre_of(resume));
-    EXPECT_TRUE(h.res<UiHovered>().hovered);
+    EXPECT_FALSE(press_left_for_the_world());
     EXPECT_FALSE(h.res<HudFlags>().pause_open) << "Resume acted";
 }
 

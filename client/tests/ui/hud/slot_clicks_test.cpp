@@ -314,16 +314,16 @@ TEST_F(SlotClicks, PressesOfOneFrameActInTheRowOrderEachSeeingTheHandTheEarlierL
     EXPECT_FALSE(held().holding());
 }
 
-TEST_F(SlotClicks, APressAndAReleaseInOneFramePickUpThenDropOnce) {
+// A tap within one frame reaches the slots as the UI applies it: the press in one frame, the
+// release in the next, each once.
+TEST_F(SlotClicks, ATapPicksUpInItsPressFrameAndDropsOnceInItsReleaseFrame) {
     const Entity cell = spawn_control(InvSlot{BREAD_7});
-    h.set_interaction(cell, Interaction::Pressed);
-    auto& mouse = h.res<ButtonInput<MouseButton>>();
-    mouse.press(MouseButton::Left);
-    mouse.release(MouseButton::Left); // a tap within one frame: both edges at once
-    h.frame();
+    left_press(cell);
+    EXPECT_TRUE(sent().bytes.empty());
+    EXPECT_TRUE(held().holding()) << "the press filled the hand";
+    left_release(cell);
     EXPECT_EQ(sent().messages, (std::vector<CM>{CM::MoveItem{BREAD_7, BREAD_7, 7}}));
     EXPECT_FALSE(held().holding()) << "the release emptied the hand the press filled";
-    h.set_interaction(cell, Interaction::Hovered); // the UI shows the release one frame later
     h.frame();
     EXPECT_TRUE(sent().bytes.empty());
     EXPECT_FALSE(held().holding());

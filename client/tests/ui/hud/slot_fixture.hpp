@@ -127,38 +127,38 @@ class SlotFixture : public ::testing::Test {
         down ? keys.press(KeyCode::LeftShift) : keys.release(KeyCode::LeftShift);
     }
 
-    // The left button goes down over `control` in this frame.
+    // The left button goes down on `control` in this frame.
     void left_press(Entity control) {
         h.set_interaction(control, Interaction::Pressed);
-        h.res<ButtonInput<MouseButton>>().press(MouseButton::Left);
+        h.pointer_edge(MouseButton::Left, true, PLACE, {control});
         h.frame();
         h.set_interaction(control, Interaction::None);
     }
-    // The left button comes up over `target` (or over nothing of the HUD) in this frame.
+    // The left button comes up on `target` (or on nothing of the HUD) in this frame.
     void left_release(std::optional<Entity> target) {
-        if (target) {
-            h.set_interaction(*target, Interaction::Hovered);
-        }
-        h.res<ButtonInput<MouseButton>>().press(MouseButton::Left); // the release needs a held button
-        h.res<ButtonInput<MouseButton>>().clear_edges();
-        h.res<ButtonInput<MouseButton>>().release(MouseButton::Left);
-        h.frame();
-        if (target) {
-            h.set_interaction(*target, Interaction::None);
-        }
+        left_release_over(target ? std::vector<Entity>{*target} : std::vector<Entity>{});
     }
-    // The right button goes down while the pointer is over `control`.
+    // The left button comes up where the UI finds the nodes `under` (front-most first).
+    void left_release_over(std::vector<Entity> under) {
+        h.pointer_edge(MouseButton::Left, false, PLACE, std::move(under));
+        h.frame();
+    }
+    // The right button goes down on `control` (or on nothing of the HUD) in this frame.
     void right_click(std::optional<Entity> control) {
+        std::vector<Entity> under;
         if (control) {
-            h.set_interaction(*control, Interaction::Hovered);
+            h.set_right_interaction(*control, Interaction::Pressed);
+            under.push_back(*control);
         }
-        h.res<ButtonInput<MouseButton>>().press(MouseButton::Right);
+        h.pointer_edge(MouseButton::Right, true, PLACE, under);
         h.frame();
-        h.res<ButtonInput<MouseButton>>().release(MouseButton::Right);
+        h.res<ui::PointerInput>().right_held = false;
         if (control) {
-            h.set_interaction(*control, Interaction::None);
+            h.set_right_interaction(*control, Interaction::Hovered);
         }
     }
+    // Where these button changes happen; the UI has already told which nodes are there.
+    static constexpr std::pair<float, float> PLACE{300.0f, 200.0f};
 
     static HeldItem held_from(HeldSource source, std::uint64_t index, std::optional<proto::ItemStack> stack,
                               EquipSlot slot = EquipSlot::MainHand) {

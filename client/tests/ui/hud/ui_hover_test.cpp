@@ -1,4 +1,5 @@
-// Whether the pointer is over HUD that swallows clicks.
+// Whether the pointer is over HUD that swallows clicks, and the HUD's taking of the presses made on
+// it.
 #include "state/state.hpp"
 #include "support/world_harness.hpp"
 #include "ui/hud/ui_hover.hpp"
@@ -56,6 +57,42 @@ TEST(UiHover, IsWrittenEveryFrame) {
     *h.app.world().get_mut<ui::Interaction>(node) = ui::Interaction::None;
     h.frame();
     EXPECT_FALSE(h.res<UiHovered>().hovered);
+}
+
+// The HUD takes a press the UI found on a click-blocking node, so that the world leaves it alone;
+// where the pointer is when the frame runs plays no part.
+TEST(UiHover, TheHudTakesAPressMadeOnANodeThatBlocksClicks) {
+    struct Case {
+        const char* what;
+        std::vector<bool> under; // the nodes at the press, front-most first: does each block clicks?
+        bool pressed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a press on no UI", {}, true, false},
+        {"a press on a blocking node", {true}, true, true},
+        {"a press on a node that lets clicks through", {false}, true, false},
+        {"a press on a plain node inside a blocking one", {false, true}, true, true},
+        {"a release on a blocking node", {true}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::WorldHarness h;
+        add_ui_hover_system(h.app);
+        h.enter_game();
+        // The pointer is over a blocking node now; the press was made elsewhere.
+        h.app.world().spawn(BlocksClicks{}, ui::Interaction::Hovered);
+        std::vector<Entity> under;
+        for (const bool blocks : c.under) {
+            under.push_back(blocks ? h.app.world().spawn(BlocksClicks{}, ui::Interaction::Pressed)
+                                   : h.app.world().spawn(ui::Interaction::Pressed));
+        }
+        testing::apply_edge(h.res<ui::PointerInput>(), MouseButton::Left, c.pressed, std::pair{30.0f, 40.0f},
+                            under);
+        h.frame();
+        ASSERT_TRUE(h.res<ui::PointerInput>().edge.has_value());
+        EXPECT_EQ(h.res<ui::PointerInput>().edge->taken, c.taken);
+    }
 }
 
 } // namespace

@@ -301,14 +301,19 @@ class WindowDrag : public Windows {
         bar_ = h.all_with<DragHandle>().front();
     }
     void cursor(float x, float y) { h.res<Window>().cursor_position = std::pair{x, y}; }
+    // The left button goes down on the title bar at (x, y), where the cursor is.
     void grab_at(float x, float y) {
         cursor(x, y);
-        h.res<ButtonInput<MouseButton>>().press(MouseButton::Left);
+        press_bar_at(x, y);
+    }
+    // The left button went down on the title bar at (x, y), wherever the cursor is now.
+    void press_bar_at(float x, float y) {
+        h.pointer_edge(MouseButton::Left, true, std::pair{x, y}, {bar_});
         h.set_interaction(bar_, Interaction::Pressed);
         h.frame();
     }
     void let_go() {
-        h.res<ButtonInput<MouseButton>>().release(MouseButton::Left);
+        h.pointer_edge(MouseButton::Left, false, h.res<Window>().cursor_position);
         h.set_interaction(bar_, Interaction::None);
         h.frame();
     }
@@ -339,6 +344,15 @@ TEST_F(WindowDrag, TheWindowFollowsTheCursorFromWhereItWasGrabbedAndReopensThere
     h.res<HudFlags>().inventory_open = true;
     h.frame();
     EXPECT_EQ(place_of(WindowKind::Inventory), (WindowPlace{400, 200})) << "the place outlives the play";
+}
+
+// A frame that reads the press late, the pointer already moved on: the window is still held by
+// the point where the press was made, so it does not jump by the distance moved.
+TEST_F(WindowDrag, TheWindowIsHeldWhereThePressWasMade) {
+    cursor(410, 205);
+    press_bar_at(70, 65); // 10 and 5 px into the window at (60, 60)
+    h.frame();
+    EXPECT_EQ(place_of(WindowKind::Inventory), (WindowPlace{400, 200}));
 }
 
 TEST_F(WindowDrag, AReleaseOutsideTheGameWindowEndsTheDragOnlyOnceTheCursorIsBack) {

@@ -171,35 +171,46 @@ TEST_F(ModelScreen, EveryCopyIsLoggedAndAFailedOneSaysWhy) {
 
 TEST_F(ModelScreen, ADragOnTheViewOrbitsAndPansAndTheWheelZoomsOnlyOverTheView) {
     const Entity view = h.one_with<ModelViewImage>();
-    auto mouse = [&]() -> ButtonInput<MouseButton>& {
-        return *h.world().resource_mut<ButtonInput<MouseButton>>();
-    };
 
-    // Left drag: the first frame records the point, the next moves by the difference.
+    // Left drag: the first frame moves from the press's place to the cursor, the next by the
+    // difference.
     h.set_interaction(view, Interaction::Pressed);
-    mouse().press(MouseButton::Left);
+    h.pointer_edge(MouseButton::Left, true, std::pair{90.0f, 100.0f}, {view});
     cursor_at(100, 100);
     h.frame();
-    EXPECT_EQ(seen().yaw, 0.0f);
+    const float first_step = seen().yaw;
+    EXPECT_NEAR(first_step, 0.2f, 1e-5f) << "10 px from where the press was made";
+    browser().yaw = 0.0f;
     // Pointer gone from the view but the button still held: the drag goes on.
     h.set_interaction(view, Interaction::None);
     cursor_at(150, 120);
     h.frame();
     EXPECT_NEAR(seen().yaw, 1.0f, 1e-5f);
     EXPECT_NEAR(seen().pan.y, -0.1f, 1e-5f);
-    mouse().release(MouseButton::Left);
+    h.pointer_edge(MouseButton::Left, false, std::pair{150.0f, 120.0f});
     h.frame();
     EXPECT_FALSE(seen().left_drag.has_value());
 
-    // Right drag over the view pans.
+    // A right press made beside the view pans nothing, though the pointer is over the view now.
     set_over(view, true);
-    mouse().press(MouseButton::Right);
+    h.pointer_edge(MouseButton::Right, true, std::pair{20.0f, 20.0f});
+    h.frame();
+    cursor_at(130, 140);
+    h.frame();
+    EXPECT_NEAR(seen().pan.y, -0.1f, 1e-5f);
+    h.pointer_edge(MouseButton::Right, false, std::pair{130.0f, 140.0f});
+    h.frame();
+
+    // A right drag from the view pans.
+    cursor_at(150, 120);
+    (void)h.world().insert(view, RightInteraction{Interaction::Pressed});
+    h.pointer_edge(MouseButton::Right, true, std::pair{150.0f, 120.0f}, {view});
     h.frame();
     cursor_at(110, 160);
     h.frame();
     EXPECT_NEAR(seen().pan.x, 0.2f, 1e-5f);
     EXPECT_NEAR(seen().pan.y, -0.1f + 0.2f, 1e-5f);
-    mouse().release(MouseButton::Right);
+    h.pointer_edge(MouseButton::Right, false, std::pair{110.0f, 160.0f});
     h.frame();
 
     wheel(2);

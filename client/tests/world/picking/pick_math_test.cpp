@@ -98,7 +98,8 @@ TEST(PickView, NeedsACursorInsideTheDrawableAreaInPhysicalPixels) {
         window.scale_factor = c.scale;
         window.drawable_width = c.width;
         window.drawable_height = c.height;
-        const std::optional<PickView> view = pick_view(window, Camera3d{}, GlobalTransform{});
+        const std::optional<PickView> view =
+            pick_view(window, window.cursor_position, Camera3d{}, GlobalTransform{});
         ASSERT_EQ(view.has_value(), c.viewport.has_value());
         if (view) {
             EXPECT_EQ(view->viewport, *c.viewport);

@@ -11,6 +11,7 @@
 #include "world/mirror_components.hpp"
 #include "world/placement/placing_deed.hpp"
 
+#include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -69,12 +70,13 @@ class PickSystemTest : public ::testing::Test {
         return h.app.world().spawn(std::move(id), RenderTarget{{x, 3.0f, z}});
     }
 
-    // A click with `button` with the cursor on `world` (or `cursor` when given).
-    void click(MouseButton button, std::optional<std::pair<float, float>> cursor) {
-        h.res<Window>().cursor_position = cursor;
-        h.res<ButtonInput<MouseButton>>().press(button);
+    // A press of `button` made at `at`, over the UI nodes `under`; the cursor has moved on to
+    // the window's corner since.
+    void click(MouseButton button, std::optional<std::pair<float, float>> at,
+               std::vector<Entity> under = {}) {
+        h.res<Window>().cursor_position = std::pair{1.0f, 1.0f};
+        h.pointer_edge(button, true, at, std::move(under));
         h.frame();
-        h.res<ButtonInput<MouseButton>>().release(button);
     }
     void click_on(MouseButton button, const glm::vec3& world) {
         const glm::vec2 at = shown_at(camera_at(), world);
@@ -181,17 +183,15 @@ TEST_F(PickSystemTest, ClicksItMustNotTakeChangeNothingButTheClearedPick) {
         const char* what;
         std::function<void()> arrange;
         std::function<void()> undo;
-        bool cursor_inside = true;
+        bool inside = true;    // the press was made inside the window
+        bool on_extra = false; // the UI found the press on the node `extra`
     };
     World& world = h.app.world();
     Entity extra;
     const Case cases[] = {
-        {"over a HUD node that blocks clicks",
-         [&] { extra = world.spawn(BlocksClicks{}, ui::Interaction::Hovered); },
-         [&] { (void)world.despawn(extra); }},
-        {"pressing a HUD node that blocks clicks",
+        {"made on a HUD node that blocks clicks",
          [&] { extra = world.spawn(BlocksClicks{}, ui::Interaction::Pressed); },
-         [&] { (void)world.despawn(extra); }},
+         [&] { (void)world.despawn(extra); }, true, true},
         {"placing a house", [&] { h.res<PlacingDeed>().active = true; },
          [&] { h.res<PlacingDeed>().active = false; }},
         {"outside the window", [] {}, [] {}, false},
@@ -209,16 +209,35 @@ TEST_F(PickSystemTest, ClicksItMustNotTakeChangeNothingButTheClearedPick) {
         SCOPED_TRACE(c.what);
         c.arrange();
         set_earlier_state();
-        click(MouseButton::Right, c.cursor_inside ? std::optional(std::pair{on.x, on.y}) : std::nullopt);
+        const std::optional<std::pair<float, float>> at =
+            c.inside ? std::optional(std::pair{on.x, on.y}) : std::optional(std::pair{-5.0f, on.y});
+        click(MouseButton::Right, at, c.on_extra ? std::vector<Entity>{extra} : std::vector<Entity>{});
         expect_earlier_state_but_a_cleared_pick();
         c.undo();
     }
-    // A HUD node that does not block clicks, or one that is not under the pointer, lets them through.
-    world.spawn(BlocksClicks{}, ui::Interaction::None);
-    world.spawn(ui::Interaction::Hovered);
-    click(MouseButton::Right, std::pair{on.x, on.y});
+    // A UI node that does not block clicks under the press, or a blocking one the pointer is over
+    // now but the press was not made on, lets it through.
+    const Entity plain = world.spawn(ui::Interaction::Pressed);
+    world.spawn(BlocksClicks{}, ui::Interaction::Hovered);
+    click(MouseButton::Right, std::pair{on.x, on.y}, {plain});
     EXPECT_EQ(h.res<PickResult>().hit, EntityId::mob(7));
     EXPECT_EQ(h.sent().size(), 1u);
+}
+
+// A press picks what was under it when it was made, not what the pointer moved onto before the
+// frame read it.
+TEST_F(PickSystemTest, APressPicksAtItsOwnPlaceNotWhereThePointerWentSince) {
+    spawn(EntityId::mob(31), 50.0f, 50.0f);
+    spawn(EntityId::npc("vendor_cloth"), 53.0f, 47.0f);
+    const glm::vec2 mob = shown_at(camera_at(), {50.0f, kEntityPickHeight, 50.0f});
+    const glm::vec2 npc = shown_at(camera_at(), {53.0f, kEntityPickHeight, 47.0f});
+    ASSERT_GT(glm::distance(mob, npc), 2 * kPickRadius) << "the two stand apart on the screen";
+    h.res<Window>().cursor_position = std::pair{npc.x, npc.y};
+    h.pointer_edge(MouseButton::Right, true, std::pair{mob.x, mob.y});
+    h.frame();
+    EXPECT_EQ(h.res<PickResult>().hit, EntityId::mob(31));
+    EXPECT_EQ(h.sent(),
+              (std::vector<ClientMessage>{ClientMessage::SetTarget{proto::TargetType::Mob, "31", true}}));
 }
 
 TEST_F(PickSystemTest, AResourceNodeNearTheOwnCharacterIsPickedUnlessDepletedOrBesideAHouse) {

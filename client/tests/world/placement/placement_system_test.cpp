@@ -110,10 +110,10 @@ class PlacementSystemTest : public ::testing::Test {
         h.frame();
         h.res<ButtonInput<KeyCode>>().release(key);
     }
-    void click(MouseButton button) {
-        h.res<ButtonInput<MouseButton>>().press(button);
+    // A press of `button` made where the cursor is, over the UI nodes `under`.
+    void click(MouseButton button, std::vector<Entity> under = {}) {
+        h.pointer_edge(button, true, h.res<Window>().cursor_position, std::move(under));
         h.frame();
-        h.res<ButtonInput<MouseButton>>().release(button);
     }
 
     Entity own_character_at(const glm::vec2& ground) {
@@ -367,21 +367,38 @@ TEST_F(PlacementSystemTest, TheGhostShowsWhetherTheSpotIsAllowedAndAClickAsksThe
     EXPECT_FALSE(world().is_alive(root));
 }
 
-TEST_F(PlacementSystemTest, ALeftClickOverTheHudNeitherPlacesNorCancels) {
+TEST_F(PlacementSystemTest, AClickOnTheHudNeitherPlacesNorCancels) {
     look_and_point_at({40.2, 60.9});
     start(HouseKind::House);
     h.frame();
     const Entity root = ghost();
-    const Entity window = world().spawn(BlocksClicks{}, ui::Interaction::Hovered);
-    click(MouseButton::Left);
-    EXPECT_TRUE(h.sent().empty());
-    EXPECT_TRUE(deed().active);
-    EXPECT_EQ(deed().ghost, root);
-    EXPECT_TRUE(world().is_alive(root));
+    const Entity window = world().spawn(BlocksClicks{}, ui::Interaction::Pressed);
+    for (const MouseButton button : {MouseButton::Left, MouseButton::Right}) {
+        click(button, {window});
+        EXPECT_TRUE(h.sent().empty());
+        EXPECT_TRUE(deed().active);
+        EXPECT_EQ(deed().ghost, root);
+        EXPECT_TRUE(world().is_alive(root));
+    }
 
-    (void)world().despawn(window);
     click(MouseButton::Left);
     EXPECT_EQ(h.sent().size(), 1u);
+    expect_ended();
+}
+
+// The building goes where the press was made, not where the ghost followed the pointer to before
+// the frame read the press.
+TEST_F(PlacementSystemTest, ALeftPressPlacesWhereItWasMade) {
+    look_and_point_at({40.2, 60.9});
+    start(HouseKind::House);
+    h.frame();
+    const std::optional<std::pair<float, float>> made_at = h.res<Window>().cursor_position;
+    point_at({44.2, 66.9});
+    h.pointer_edge(MouseButton::Left, true, made_at);
+    h.frame();
+    // A house is 2 x 3: the spot under (40.2, 60.9) starts at tile (39, 59).
+    EXPECT_EQ(h.sent(), (std::vector<ClientMessage>{
+                            ClientMessage::PlaceHouse{39, 59, HouseKind::House, Facing::Unrotated}}));
     expect_ended();
 }
 

@@ -36,9 +36,10 @@ glm::vec3 doll_eye(const DollView& view) {
 void apply_doll_pointer(DollControl& control, const DollPointer& pointer) {
     DollView& view = control.view;
     if (pointer.left_held && (pointer.pressed || control.left_drag)) {
-        if (pointer.cursor && control.left_drag) {
-            view.yaw += (pointer.cursor->x - control.left_last.x) * DOLL_YAW_PER_PIXEL;
-            view.height = tilted(view.height, pointer.cursor->y - control.left_last.y);
+        const std::optional<glm::vec2> from = control.left_drag ? control.left_last : pointer.press_at;
+        if (pointer.cursor && from) {
+            view.yaw += (pointer.cursor->x - from->x) * DOLL_YAW_PER_PIXEL;
+            view.height = tilted(view.height, pointer.cursor->y - from->y);
         }
         control.left_drag = pointer.cursor.has_value();
         control.left_last = pointer.cursor.value_or(glm::vec2(0.0f));
@@ -47,8 +48,9 @@ void apply_doll_pointer(DollControl& control, const DollPointer& pointer) {
     }
 
     if (pointer.right_held && (pointer.pressed || pointer.right_pressed || control.right_drag)) {
-        if (pointer.cursor && control.right_drag) {
-            view.height = tilted(view.height, pointer.cursor->y - control.right_last.y);
+        const std::optional<glm::vec2> from = control.right_drag ? control.right_last : pointer.press_at;
+        if (pointer.cursor && from) {
+            view.height = tilted(view.height, pointer.cursor->y - from->y);
         }
         control.right_drag = pointer.cursor.has_value();
         control.right_last = pointer.cursor.value_or(glm::vec2(0.0f));

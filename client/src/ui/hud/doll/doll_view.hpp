@@ -33,16 +33,17 @@ struct DollPointer {
     std::optional<glm::vec2> cursor; // logical pixels; none outside the window
     bool left_held = false;
     bool right_held = false;
-    bool over = false;              // a doll image is hovered or pressed
-    bool pressed = false;           // a doll image is pressed (the UI presses with the left button only)
-    bool right_pressed = false;     // the right button went down this frame over a doll image
-    std::span<const float> wheel_y; // vertical amount of each wheel message of the frame
+    bool over = false;                 // a doll image is hovered or pressed
+    bool pressed = false;              // a doll image is pressed by the left button
+    bool right_pressed = false;        // a doll image is pressed by the right button
+    std::optional<glm::vec2> press_at; // where this frame's press on a doll image was made
+    std::span<const float> wheel_y;    // vertical amount of each wheel message of the frame
 };
 
 // Applies one frame of pointer input: a drag starts only by pressing on the image and lasts while
-// its button is held; its first frame only records the cursor. Left turns and tilts, right only
-// tilts, the wheel zooms while the pointer is over the image. Wheel amounts that are not finite
-// numbers are skipped.
+// its button is held; its first frame moves from the press's place to the cursor (or only records
+// the cursor when the press has no place). Left turns and tilts, right only tilts, the wheel zooms
+// while the pointer is over the image. Wheel amounts that are not finite numbers are skipped.
 void apply_doll_pointer(DollControl& control, const DollPointer& pointer);
 
 } // namespace velmora::client

@@ -12,6 +12,7 @@
 
 #include <velmora/scene/gltf_scene.hpp>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -148,10 +149,10 @@ void paperdoll_image_system(Res<PaperdollStage> stage, Query<Mut<ImageNode>, Wit
     });
 }
 
-void paperdoll_drag_system(Opt<Res<Window>> window, Res<ButtonInput<MouseButton>> mouse,
-                           MessageReader<MouseWheel> wheel,
-                           Query<const Interaction&, With<PaperdollImage>> images,
-                           ResMut<PaperdollStage> stage) {
+void paperdoll_drag_system(
+    Opt<Res<Window>> window, Res<ui::PointerInput> input, MessageReader<MouseWheel> wheel,
+    Query<Entity, const Interaction&, const RightInteraction*, With<PaperdollImage>> images,
+    ResMut<PaperdollStage> stage) {
     std::vector<float> wheel_y;
     for (const MouseWheel& message : wheel.read()) {
         wheel_y.push_back(message.y);
@@ -163,13 +164,19 @@ void paperdoll_drag_system(Opt<Res<Window>> window, Res<ButtonInput<MouseButton>
     if (window && (*window)->cursor_position) {
         pointer.cursor = glm::vec2((*window)->cursor_position->first, (*window)->cursor_position->second);
     }
-    images.each([&](const Interaction& interaction) {
+    const std::optional<ui::PointerEdge>& edge = input->edge;
+    images.each([&](Entity e, const Interaction& interaction, const RightInteraction* right) {
         pointer.over = pointer.over || interaction != Interaction::None;
         pointer.pressed = pointer.pressed || interaction == Interaction::Pressed;
+        pointer.right_pressed =
+            pointer.right_pressed || (right != nullptr && right->state == Interaction::Pressed);
+        if (edge && edge->pressed && edge->position &&
+            std::find(edge->under.begin(), edge->under.end(), e) != edge->under.end()) {
+            pointer.press_at = glm::vec2(edge->position->first, edge->position->second);
+        }
     });
-    pointer.left_held = mouse->pressed(MouseButton::Left);
-    pointer.right_held = mouse->pressed(MouseButton::Right);
-    pointer.right_pressed = pointer.over && mouse->just_pressed(MouseButton::Right);
+    pointer.left_held = input->held(MouseButton::Left);
+    pointer.right_held = input->held(MouseButton::Right);
     pointer.wheel_y = wheel_y;
 
     DollControl next = stage.get().control;
@@ -188,7 +195,7 @@ void reset_paperdoll_stage(PaperdollStage& stage, Renderer* renderer) {
 
 void add_paperdoll_systems(App& app) {
     configure_frame_sets(app);
-    app.init_resource<PaperdollStage>().add_systems(
+    app.init_resource<PaperdollStage>().init_resource<ui::PointerInput>().add_systems(
         Update, VELMORA_SYSTEM(paperdoll_stage_system), VELMORA_SYSTEM(paperdoll_equip_system),
         VELMORA_SYSTEM(paperdoll_image_system), VELMORA_SYSTEM(paperdoll_drag_system),
         in_state(AppState::Game), in_set(FrameSet::Hud));

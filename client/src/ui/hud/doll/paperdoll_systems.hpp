@@ -9,10 +9,10 @@
 #include "world/world_assets.hpp"
 
 #include <velmora/app/app.hpp>
-#include <velmora/platform/input.hpp>
 #include <velmora/platform/window.hpp>
 #include <velmora/render/render_plugin.hpp>
 #include <velmora/scene/transform.hpp>
+#include <velmora/ui/pointer_input.hpp>
 
 namespace velmora::client {
 
@@ -32,10 +32,10 @@ void paperdoll_equip_system(Res<PlayerData> player, ResMut<PaperdollStage> stage
 void paperdoll_image_system(Res<PaperdollStage> stage, Query<Mut<ImageNode>, With<PaperdollImage>> images);
 
 // Turns, tilts and zooms the view from drags that start on the doll image and from the wheel over it.
-void paperdoll_drag_system(Opt<Res<Window>> window, Res<ButtonInput<MouseButton>> mouse,
-                           MessageReader<MouseWheel> wheel,
-                           Query<const Interaction&, With<PaperdollImage>> images,
-                           ResMut<PaperdollStage> stage);
+void paperdoll_drag_system(
+    Opt<Res<Window>> window, Res<ui::PointerInput> input, MessageReader<MouseWheel> wheel,
+    Query<Entity, const Interaction&, const RightInteraction*, With<PaperdollImage>> images,
+    ResMut<PaperdollStage> stage);
 
 // Forgets the stage and frees its image; the view stays. The entities are not despawned here: the
 // world teardown removes them with every play-time entity.

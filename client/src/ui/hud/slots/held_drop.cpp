@@ -2,9 +2,11 @@
 
 #include "ui/hud/slots/slot_rules.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace velmora::client {
 
@@ -31,13 +33,14 @@ enum DropRank : int {
     NoRank
 };
 
-std::optional<DropTarget> find_target(const DropTargets& targets) {
+// The best target among `under`, the controls at the release's place.
+std::optional<DropTarget> find_target(const DropTargets& targets, const std::vector<Entity>& under) {
     std::optional<DropTarget> best;
     int best_rank = NoRank;
-    targets.each([&](const Interaction& interaction, const InvSlot* inv, const EquipSlotButton* equip,
-                     bool chest_pane, const ChestSlot* chest_slot, bool house_pane,
-                     const HouseChestSlot* house_slot, bool sell_pane, const BuybackSlot* buyback) {
-        if (interaction == Interaction::None) {
+    targets.each([&](Entity e, const InvSlot* inv, const EquipSlotButton* equip, bool chest_pane,
+                     const ChestSlot* chest_slot, bool house_pane, const HouseChestSlot* house_slot,
+                     bool sell_pane, const BuybackSlot* buyback) {
+        if (std::find(under.begin(), under.end(), e) == under.end()) {
             return;
         }
         auto offer = [&](int rank, DropTarget target) {
@@ -117,13 +120,14 @@ void drop(const DropContext& c, ToVendor) {
 
 } // namespace
 
-void held_drop_system(DropTargets targets, Res<ButtonInput<MouseButton>> mouse, Res<PlayerData> player,
+void held_drop_system(DropTargets targets, Res<ui::PointerInput> pointer, Res<PlayerData> player,
                       Res<WorldState> world, Res<HouseChestState> house_chest, Res<HudFlags> flags,
                       ResMut<HeldItem> held, ResMut<NetClient> net) {
-    if (!mouse->just_released(MouseButton::Left) || !held.get().holding()) {
+    const ui::PointerEdge* release = pointer->release();
+    if (release == nullptr || release->button != MouseButton::Left || !held.get().holding()) {
         return;
     }
-    if (const std::optional<DropTarget> target = find_target(targets)) {
+    if (const std::optional<DropTarget> target = find_target(targets, release->under)) {
         const DropContext context{held.get(), *player, *world, *house_chest, *flags, *net};
         std::visit([&](const auto& on) { drop(context, on); }, *target);
     }

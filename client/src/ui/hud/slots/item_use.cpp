@@ -33,8 +33,9 @@ struct UseContext {
     void send(const CM& message) const { (void)send_message(net, message); }
 };
 
-// The hovered slots by kind, the first of each kind; an inventory cell only when it holds a stack.
-struct Hovered {
+// The slots the right button pressed in this frame by kind, the first of each kind; an inventory
+// cell only when it holds a stack.
+struct RightPressed {
     std::optional<std::pair<InvSlot, proto::ItemStack>> inventory;
     std::optional<EquipSlotButton> equipment;
     std::optional<ChestSlot> chest;
@@ -42,11 +43,11 @@ struct Hovered {
     std::optional<HouseChestSlot> house_chest;
 };
 
-Hovered find_hovered(const HoveredSlots& slots, const PlayerData& player) {
-    Hovered found;
-    slots.each([&](const Interaction& interaction, const InvSlot* inv, const EquipSlotButton* equip,
+RightPressed find_pressed(const RightPressedSlots& slots, const PlayerData& player) {
+    RightPressed found;
+    slots.each([&](const RightInteraction& interaction, const InvSlot* inv, const EquipSlotButton* equip,
                    const ChestSlot* chest, const CorpseSlot* corpse, const HouseChestSlot* house) {
-        if (interaction != Interaction::Hovered) {
+        if (interaction.state != Interaction::Pressed) {
             return;
         }
         if (inv && !found.inventory) {
@@ -93,40 +94,37 @@ void use_inventory_item(UseContext& c, const InvSlot& slot, const proto::ItemSta
     }
 }
 
-void use_hovered(UseContext& c, const Hovered& hovered) {
-    if (hovered.inventory) {
-        use_inventory_item(c, hovered.inventory->first, hovered.inventory->second);
-    } else if (hovered.equipment) {
-        c.send(CM::UnequipItem{std::string(equip_slot_name(hovered.equipment->slot))});
-    } else if (hovered.chest) {
-        if (holds_slot(trade_chest_items(c.world), hovered.chest->index)) {
-            c.send(CM::ChestTakeItem{hovered.chest->index, 0});
+void use_pressed(UseContext& c, const RightPressed& pressed) {
+    if (pressed.inventory) {
+        use_inventory_item(c, pressed.inventory->first, pressed.inventory->second);
+    } else if (pressed.equipment) {
+        c.send(CM::UnequipItem{std::string(equip_slot_name(pressed.equipment->slot))});
+    } else if (pressed.chest) {
+        if (holds_slot(trade_chest_items(c.world), pressed.chest->index)) {
+            c.send(CM::ChestTakeItem{pressed.chest->index, 0});
         }
-    } else if (hovered.corpse) {
-        if (c.loot.corpse_id && hovered.corpse->index < c.loot.items.size()) {
-            c.send(CM::LootCorpseItem{*c.loot.corpse_id, hovered.corpse->index});
+    } else if (pressed.corpse) {
+        if (c.loot.corpse_id && pressed.corpse->index < c.loot.items.size()) {
+            c.send(CM::LootCorpseItem{*c.loot.corpse_id, pressed.corpse->index});
         }
-    } else if (hovered.house_chest) {
-        if (c.flags.house_chest && holds_slot(house_chest_items(c.house_chest), hovered.house_chest->index)) {
+    } else if (pressed.house_chest) {
+        if (c.flags.house_chest && holds_slot(house_chest_items(c.house_chest), pressed.house_chest->index)) {
             c.send(CM::HouseChestTakeItem{c.flags.house_chest->first, c.flags.house_chest->second,
-                                          hovered.house_chest->index, 0});
+                                          pressed.house_chest->index, 0});
         }
     }
 }
 
 } // namespace
 
-void mouse_click_system(HoveredSlots slots, Res<ButtonInput<MouseButton>> mouse,
-                        Res<ButtonInput<KeyCode>> keys, Res<PlayerData> player, Res<WorldState> world,
-                        Res<HudFlags> flags, Res<CorpseLootState> loot, Res<HouseChestState> house_chest,
-                        ResMut<HeldItem> held, ResMut<PlacingDeed> placing, ResMut<NetClient> net) {
-    if (!mouse->just_pressed(MouseButton::Right)) {
-        return;
-    }
-    const Hovered hovered = find_hovered(slots, *player);
+void mouse_click_system(RightPressedSlots slots, Res<ButtonInput<KeyCode>> keys, Res<PlayerData> player,
+                        Res<WorldState> world, Res<HudFlags> flags, Res<CorpseLootState> loot,
+                        Res<HouseChestState> house_chest, ResMut<HeldItem> held, ResMut<PlacingDeed> placing,
+                        ResMut<NetClient> net) {
+    const RightPressed pressed = find_pressed(slots, *player);
     UseContext context{*player,           *world, *flags,   *loot, *house_chest,
                        shift_held(*keys), *held,  *placing, *net};
-    use_hovered(context, hovered);
+    use_pressed(context, pressed);
 }
 
 void vendor_tab_system(Query<const Interaction&, const VendorTabButton&, Changed<Interaction>> tabs,

@@ -14,16 +14,18 @@
 
 namespace velmora::client {
 
-using HoveredSlots = Query<const Interaction&, const InvSlot*, const EquipSlotButton*, const ChestSlot*,
-                           const CorpseSlot*, const HouseChestSlot*>;
+using RightPressedSlots =
+    Query<const RightInteraction&, const InvSlot*, const EquipSlotButton*, const ChestSlot*,
+          const CorpseSlot*, const HouseChestSlot*, Changed<RightInteraction>>;
 
-// On a right press, acts on the first hovered slot in the order inventory cell holding a stack,
-// equipment button, trade chest cell, corpse cell, house chest cell; Shift only splits an
-// inventory stack. Using a deed starts its house placement, which the placement input finishes.
-void mouse_click_system(HoveredSlots slots, Res<ButtonInput<MouseButton>> mouse,
-                        Res<ButtonInput<KeyCode>> keys, Res<PlayerData> player, Res<WorldState> world,
-                        Res<HudFlags> flags, Res<CorpseLootState> loot, Res<HouseChestState> house_chest,
-                        ResMut<HeldItem> held, ResMut<PlacingDeed> placing, ResMut<NetClient> net);
+// On a right press, acts on the slot it pressed (where the press was made), the first in the order
+// inventory cell holding a stack, equipment button, trade chest cell, corpse cell, house chest
+// cell; Shift only splits an inventory stack. Using a deed starts its house placement, which the
+// placement input finishes.
+void mouse_click_system(RightPressedSlots slots, Res<ButtonInput<KeyCode>> keys, Res<PlayerData> player,
+                        Res<WorldState> world, Res<HudFlags> flags, Res<CorpseLootState> loot,
+                        Res<HouseChestState> house_chest, ResMut<HeldItem> held, ResMut<PlacingDeed> placing,
+                        ResMut<NetClient> net);
 
 // A pressed tab selects itself; the window manager rebuilds the Vendor body when the tab differs
 // from the one it was built with.

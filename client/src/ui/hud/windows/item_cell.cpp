@@ -35,7 +35,7 @@ EntityCommands spawn_item_cell(EntityCommands& row) {
                                 .height = px(CELL_SIZE),
                                 .border = Edges::all(px(1))},
                            BackgroundColor{hud_palette::slot}, BorderColor{hud_palette::border},
-                           Interaction::None);
+                           Interaction::None, RightInteraction{});
 }
 
 const rules::ItemDef* fill_item_cell(EntityCommands& cell, std::string_view item_name, std::int32_t amount,

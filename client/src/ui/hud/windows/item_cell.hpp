@@ -19,7 +19,7 @@ namespace velmora::client {
 // cells keep the lower right corner for the price.
 enum class CountCorner : std::uint8_t { BottomRight, BottomLeft, None };
 
-// Spawns an empty cell (frame, fill, interaction state) as a child of `row`.
+// Spawns an empty cell (frame, fill, interaction states of both buttons) as a child of `row`.
 EntityCommands spawn_item_cell(EntityCommands& row);
 
 // Gives `cell` the picture, the count label (for 2 or more, unless `corner` is None) and a tooltip

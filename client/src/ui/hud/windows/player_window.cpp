@@ -50,7 +50,7 @@ void spawn_slot(EntityCommands& parent, const proto::EquipmentMap& equipment, Eq
                                 .height = px(SLOT_SIDE),
                                 .border = Edges::all(px(1))},
                            BorderColor{hud_palette::border}, BackgroundColor{hud_palette::slot},
-                           Interaction::None, EquipSlotButton{slot});
+                           Interaction::None, RightInteraction{}, EquipSlotButton{slot});
     if (const auto item = shown_slot_item(equipment, slot)) {
         button.insert(TooltipItem{item->def->name, ""});
         button.spawn_child(Node{.width = px(ICON_SIDE), .height = px(ICON_SIDE)},
@@ -106,7 +106,7 @@ void build_player_window(Commands& commands, Entity body, const PlayerData& play
     spawn_slot_column(top, equipment, LEFT_COLUMN);
     top.spawn_child(Node{.width = px(150), .height = px(200), .border = Edges::all(px(1))},
                     BorderColor{hud_palette::border}, BackgroundColor{DOLL_BACKGROUND}, ImageNode{},
-                    PaperdollImage{}, Interaction::None);
+                    PaperdollImage{}, Interaction::None, RightInteraction{});
     spawn_slot_column(top, equipment, RIGHT_COLUMN);
 
     EntityCommands weapons =

@@ -18,6 +18,15 @@ float width_of(const Node& node, WindowKind kind) {
     return node.width.kind == Val::Kind::Px ? node.width.value : window_layout(kind).width;
 }
 
+// Where this frame's left press was made, if there was one with a place.
+std::optional<LogicalPoint> press_point(const ui::PointerInput& pointer) {
+    const std::optional<ui::PointerEdge>& edge = pointer.edge;
+    if (!edge || !edge->pressed || edge->button != MouseButton::Left || !edge->position) {
+        return std::nullopt;
+    }
+    return LogicalPoint{edge->position->first, edge->position->second};
+}
+
 void move_to(Mut<Node>& node, WindowPlace place) {
     if (!(node.get().left == px(place.left)) || !(node.get().top == px(place.top))) {
         node->left = px(place.left);
@@ -58,14 +67,14 @@ void close_window(WindowKind kind, ResMut<HudFlags>& flags) {
 
 void window_drag_system(Query<const Interaction&, const DragHandle&> bars,
                         Query<Mut<Node>, const GameWindow&> roots, Res<Window> window,
-                        Res<ButtonInput<MouseButton>> mouse, ResMut<Dragging> dragging,
+                        Res<ui::PointerInput> pointer, ResMut<Dragging> dragging,
                         ResMut<WindowPositions> positions) {
     const std::optional<LogicalPoint> cursor = cursor_in_window(*window);
     if (!cursor) {
         return; // a button released outside the window ends the drag once the cursor is back
     }
     if (const std::optional<DragGrab> grab = dragging.get().grab) {
-        if (!mouse->pressed(MouseButton::Left)) {
+        if (!pointer->held(MouseButton::Left)) {
             dragging->grab.reset();
             return;
         }
@@ -83,6 +92,9 @@ void window_drag_system(Query<const Interaction&, const DragHandle&> bars,
         positions->places[game_window.kind] = place;
         return;
     }
+    // The bar is held by the point where this frame's press was made; a bar still pressed from
+    // an earlier frame (a drag that ended outside the window) by the cursor.
+    const LogicalPoint held_at = press_point(pointer.get()).value_or(*cursor);
     std::optional<DragGrab> started;
     bars.each([&](const Interaction& interaction, const DragHandle& handle) {
         if (interaction != Interaction::Pressed) {
@@ -90,7 +102,7 @@ void window_drag_system(Query<const Interaction&, const DragHandle&> bars,
         }
         if (auto found = roots.get(handle.window)) {
             const WindowPlace at = place_of(std::get<0>(*found).get());
-            started = DragGrab{handle.window, cursor->x - at.left, cursor->y - at.top}; // the last one wins
+            started = DragGrab{handle.window, held_at.x - at.left, held_at.y - at.top}; // the last one wins
         }
     });
     if (started) {

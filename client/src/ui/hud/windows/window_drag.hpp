@@ -6,17 +6,18 @@
 #include "ui/widgets/ui_nodes.hpp"
 
 #include <velmora/app/app.hpp>
-#include <velmora/platform/input.hpp>
 #include <velmora/platform/window.hpp>
+#include <velmora/ui/pointer_input.hpp>
 
 namespace velmora::client {
 
-// A pressed title bar starts a drag; while the left button is held the window follows the cursor
-// and its kind remembers the place; the drag ends when the button is seen up with the cursor inside
-// the game window. Places are kept so that the title bar stays reachable.
+// A pressed title bar starts a drag that holds the window by the point where the press was made;
+// while the left button is held the window follows the cursor and its kind remembers the place; the
+// drag ends when the button is seen up with the cursor inside the game window. Places are kept so
+// that the title bar stays reachable.
 void window_drag_system(Query<const Interaction&, const DragHandle&> bars,
                         Query<Mut<Node>, const GameWindow&> roots, Res<Window> window,
-                        Res<ButtonInput<MouseButton>> mouse, ResMut<Dragging> dragging,
+                        Res<ui::PointerInput> pointer, ResMut<Dragging> dragging,
                         ResMut<WindowPositions> positions);
 
 // Moves every window whose title bar is no longer reachable (after the game window shrank, say) back

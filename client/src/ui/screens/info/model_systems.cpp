@@ -5,6 +5,7 @@
 
 #include <velmora/app/log.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -26,18 +27,29 @@ std::optional<glm::vec2> cursor_point(const Window& window) {
 }
 
 // One drag step: `drag` holds the last point while the button is held; the first frame of a drag
-// only records the point.
+// moves from the place of the press that began it (or only records the point when it has none).
 template <class Move>
 void follow_drag(std::optional<glm::vec2>& drag, bool held, const std::optional<glm::vec2>& cursor,
-                 Move move) {
+                 const std::optional<glm::vec2>& pressed_at, Move move) {
     if (!held) {
         drag.reset();
         return;
     }
-    if (cursor && drag) {
-        move(*cursor - *drag);
+    const std::optional<glm::vec2> from = drag ? drag : pressed_at;
+    if (cursor && from) {
+        move(*cursor - *from);
     }
     drag = cursor;
+}
+
+// Where this frame's press of `button` on `view` was made, if it was.
+std::optional<glm::vec2> press_on(const ui::PointerInput& pointer, Entity view, MouseButton button) {
+    const std::optional<ui::PointerEdge>& edge = pointer.edge;
+    if (!edge || !edge->pressed || edge->button != button || !edge->position ||
+        std::find(edge->under.begin(), edge->under.end(), view) == edge->under.end()) {
+        return std::nullopt;
+    }
+    return glm::vec2{edge->position->first, edge->position->second};
 }
 
 void copy_line(ModelBrowser& browser, const InfoState& info, ModelCopyKind kind, Clipboard* clipboard) {
@@ -59,9 +71,11 @@ void copy_line(ModelBrowser& browser, const InfoState& info, ModelCopyKind kind,
 
 } // namespace
 
-void info_model_view(Res<InfoState> info, ResMut<ModelBrowser> browser, Res<ButtonInput<MouseButton>> mouse,
+void info_model_view(Res<InfoState> info, ResMut<ModelBrowser> browser, Res<ui::PointerInput> pointer,
                      Res<Window> window, MessageReader<MouseWheel> wheel,
-                     Query<const Interaction&, const ui::RelativeCursorPosition&, With<ModelViewImage>> views,
+                     Query<Entity, const Interaction&, const RightInteraction*,
+                           const ui::RelativeCursorPosition&, With<ModelViewImage>>
+                         views,
                      Query<Mut<ui::ScrollPosition>, const ui::RelativeCursorPosition&,
                            const ui::ComputedNode*, With<ModelListScroll>>
                          lists) {
@@ -72,10 +86,16 @@ void info_model_view(Res<InfoState> info, ResMut<ModelBrowser> browser, Res<Butt
     }
     const std::optional<glm::vec2> cursor = cursor_point(*window);
     bool view_pressed = false;
+    bool view_right_pressed = false;
     bool over_view = false;
-    views.each([&](const Interaction& interaction, const ui::RelativeCursorPosition& at) {
+    std::optional<glm::vec2> left_press, right_press;
+    views.each([&](Entity e, const Interaction& interaction, const RightInteraction* right,
+                   const ui::RelativeCursorPosition& at) {
         view_pressed = view_pressed || interaction == Interaction::Pressed;
+        view_right_pressed = view_right_pressed || (right != nullptr && right->state == Interaction::Pressed);
         over_view = over_view || at.over;
+        left_press = left_press ? left_press : press_on(*pointer, e, MouseButton::Left);
+        right_press = right_press ? right_press : press_on(*pointer, e, MouseButton::Right);
     });
     bool over_list = false;
     lists.each([&](Mut<ui::ScrollPosition>, const ui::RelativeCursorPosition& at, const ui::ComputedNode*) {
@@ -84,10 +104,10 @@ void info_model_view(Res<InfoState> info, ResMut<ModelBrowser> browser, Res<Butt
 
     // Only write the browser when something moves, so that its readers see real changes.
     ModelBrowser next = browser.get();
-    const bool left_held = mouse->pressed(MouseButton::Left) && (view_pressed || next.left_drag);
-    follow_drag(next.left_drag, left_held, cursor, [&](glm::vec2 d) { orbit_by_drag(next, d); });
-    const bool right_held = mouse->pressed(MouseButton::Right) && (over_view || next.right_drag);
-    follow_drag(next.right_drag, right_held, cursor, [&](glm::vec2 d) { pan_by_drag(next, d); });
+    const bool left_held = pointer->held(MouseButton::Left) && (view_pressed || next.left_drag);
+    follow_drag(next.left_drag, left_held, cursor, left_press, [&](glm::vec2 d) { orbit_by_drag(next, d); });
+    const bool right_held = pointer->held(MouseButton::Right) && (view_right_pressed || next.right_drag);
+    follow_drag(next.right_drag, right_held, cursor, right_press, [&](glm::vec2 d) { pan_by_drag(next, d); });
 
     for (const MouseWheel& turn : turns) {
         if (!std::isfinite(turn.y)) {

@@ -12,14 +12,18 @@
 #include <velmora/platform/window.hpp>
 #include <velmora/scene/gltf_scene.hpp>
 #include <velmora/ui/components.hpp>
+#include <velmora/ui/pointer_input.hpp>
 
 namespace velmora::client {
 
 // On the Models tab: a left drag on the view orbits, a right drag pans, the wheel zooms over the
-// view and scrolls over the list. A drag goes on while its button is held, wherever the pointer is.
-void info_model_view(Res<InfoState> info, ResMut<ModelBrowser> browser, Res<ButtonInput<MouseButton>> mouse,
+// view and scrolls over the list. A drag starts with a press on the view, moves from the press's
+// place and goes on while its button is held, wherever the pointer is.
+void info_model_view(Res<InfoState> info, ResMut<ModelBrowser> browser, Res<ui::PointerInput> pointer,
                      Res<Window> window, MessageReader<MouseWheel> wheel,
-                     Query<const Interaction&, const ui::RelativeCursorPosition&, With<ModelViewImage>> views,
+                     Query<Entity, const Interaction&, const RightInteraction*,
+                           const ui::RelativeCursorPosition&, With<ModelViewImage>>
+                         views,
                      Query<Mut<ui::ScrollPosition>, const ui::RelativeCursorPosition&,
                            const ui::ComputedNode*, With<ModelListScroll>>
                          lists);

@@ -102,7 +102,8 @@ void spawn_preview_row(Commands& commands, Entity column, const InfoStage& stage
         image.image = *stage.image;
     }
     commands.entity(row).spawn_child(Node{.width = px(MODEL_VIEW_SIZE), .height = px(MODEL_VIEW_SIZE)}, image,
-                                     Interaction::None, ui::RelativeCursorPosition{}, ModelViewImage{});
+                                     Interaction::None, RightInteraction{}, ui::RelativeCursorPosition{},
+                                     ModelViewImage{});
     spawn_rotate_button(commands, row, ">", -ROTATE_STEP);
 }
 
