@@ -98,7 +98,6 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "hud_input_system",
                                                             "placement_system",
                                                             "actionbar_icon_system",
-                                                            "apply_icon_paths",
                                                             "gather_bar_system",
                                                             "actionbar_click_system",
                                                             "ensure_pause_menu",
@@ -140,6 +139,7 @@ TEST(FrameOrder, TheRealSetUpRunsUpdateAndLastInTheirFixedOrder) {
                                                             "tuning_button_system",
                                                             "worn_labels_system",
                                                             "held_labels_system",
+                                                            "apply_icon_paths",
                                                             // effects
                                                             "spawn_fx",
                                                             "update_fx",

@@ -70,11 +70,11 @@ void HudPlugin::build(App& app) const {
     app.add_systems(Update, system("game_field_capture", game_field_capture).in_set(HudStep::Focus),
                     system("hud_input_system", hud_input_system).in_set(HudStep::Input),
                     in_state(AppState::Game), in_set(FrameSet::Hud));
-    app.add_systems(Update, VELMORA_SYSTEM(actionbar_icon_system), VELMORA_SYSTEM(apply_icon_paths),
-                    VELMORA_SYSTEM(gather_bar_system), VELMORA_SYSTEM(actionbar_click_system),
-                    VELMORA_SYSTEM(ensure_pause_menu), VELMORA_SYSTEM(pause_menu_system),
-                    VELMORA_SYSTEM(ensure_pw_change), VELMORA_SYSTEM(pw_change_system),
-                    VELMORA_SYSTEM(admin_visibility_system), in_state(AppState::Game), in_set(FrameSet::Hud));
+    app.add_systems(Update, VELMORA_SYSTEM(actionbar_icon_system), VELMORA_SYSTEM(gather_bar_system),
+                    VELMORA_SYSTEM(actionbar_click_system), VELMORA_SYSTEM(ensure_pause_menu),
+                    VELMORA_SYSTEM(pause_menu_system), VELMORA_SYSTEM(ensure_pw_change),
+                    VELMORA_SYSTEM(pw_change_system), VELMORA_SYSTEM(admin_visibility_system),
+                    in_state(AppState::Game), in_set(FrameSet::Hud));
     add_slot_systems(app);
     add_window_systems(app);
     add_chat_systems(app);
@@ -84,6 +84,10 @@ void HudPlugin::build(App& app) const {
     add_admin_systems(app);
     add_tuning_systems(app);
     add_pw_change_on_characters(app);
+    // Last of the HUD, so that icon nodes spawned this frame (a rebuilt window body, a newly held
+    // stack) show the pictures the cache already holds in the frame that draws them.
+    app.add_systems(Update, VELMORA_SYSTEM(apply_icon_paths), in_state(AppState::Game),
+                    in_set(FrameSet::Hud));
 }
 
 } // namespace velmora::client
