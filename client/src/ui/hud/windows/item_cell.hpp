@@ -31,7 +31,7 @@ const rules::ItemDef* fill_item_cell(EntityCommands& cell, std::string_view item
 // The same for a slot that may be empty.
 void fill_item_cell(EntityCommands& cell, const std::optional<proto::ItemStack>& stack);
 
-// A price text in the cell's lower right corner.
+// A price text in the cell's lower right corner, on one line and cut at the cell's edge.
 void spawn_price_label(EntityCommands& cell, std::string price);
 
 } // namespace velmora::client
