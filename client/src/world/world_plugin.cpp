@@ -26,6 +26,12 @@ void WorldPlugin::build(App& app) const {
     app.add_systems(Startup, VELMORA_SYSTEM(init_world_assets));
     app.add_systems(OnEnter(AppState::Game), VELMORA_SYSTEM(setup_game), VELMORA_SYSTEM(spawn_chest));
     app.add_systems(OnExit(AppState::Game), VELMORA_SYSTEM(teardown_game));
+    add_world_systems(app);
+    app.add_plugins(TargetRingPlugin{});
+    app.add_plugins(ToonPlugin{});
+}
+
+void add_world_systems(App& app) {
     add_entity_systems(app);
     add_prop_systems(app);
     add_camera_systems(app);
@@ -33,8 +39,6 @@ void WorldPlugin::build(App& app) const {
     add_placement_systems(app);
     add_animation_systems(app);
     add_gear_systems(app);
-    app.add_plugins(TargetRingPlugin{});
-    app.add_plugins(ToonPlugin{});
 }
 
 } // namespace velmora::client

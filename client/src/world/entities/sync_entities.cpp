@@ -80,7 +80,7 @@ class MirrorFrame {
 
     void characters(const proto::WorldSnapshot& snapshot) {
         for (const auto& [key, character] : snapshot.characters) {
-            living(
+            spawn_living_entity(
                 text_key(EntityIdKind::Character, key), character.pos, character.yaw, character.seated,
                 [&] { return EntityId::character(key); },
                 [&] {
@@ -92,7 +92,7 @@ class MirrorFrame {
 
     void mobs(const proto::WorldSnapshot& snapshot) {
         for (const auto& [number, mob] : snapshot.mobs) {
-            living(
+            spawn_living_entity(
                 number_key(EntityIdKind::Mob, number), mob.pos, mob.yaw, std::nullopt,
                 [&] { return EntityId::mob(number); },
                 [&] {
@@ -104,7 +104,7 @@ class MirrorFrame {
 
     void npcs(const proto::WorldSnapshot& snapshot) {
         for (const auto& [npc_id, npc] : snapshot.npcs) {
-            living(
+            spawn_living_entity(
                 text_key(EntityIdKind::Npc, npc_id), npc.pos, npc.yaw, std::nullopt,
                 [&] { return EntityId::npc(npc_id); },
                 [&] {
@@ -179,8 +179,8 @@ class MirrorFrame {
     // A character, monster or NPC: updated in place when it has an entity, else spawned with the
     // identity that `make_id` gives and the look that `make_look` gives.
     template <class MakeId, class MakeLook>
-    void living(const IdKey& key, const proto::GroundPos& pos, float yaw, std::optional<bool> seated,
-                MakeId&& make_id, MakeLook&& make_look) {
+    void spawn_living_entity(const IdKey& key, const proto::GroundPos& pos, float yaw,
+                             std::optional<bool> seated, MakeId&& make_id, MakeLook&& make_look) {
         const std::optional<glm::vec3> target = ground_target(pos, make_id);
         std::optional<float> heading;
         if (std::isfinite(yaw)) {
@@ -197,7 +197,7 @@ class MirrorFrame {
         if (!target) {
             return;
         }
-        spawn_living(make_id(), *target, heading.value_or(0.0f), seated, make_look());
+        spawn_new_living(make_id(), *target, heading.value_or(0.0f), seated, make_look());
     }
 
     void update_living(const MirroredEntity& m, const std::optional<glm::vec3>& target,
@@ -216,8 +216,8 @@ class MirrorFrame {
         }
     }
 
-    void spawn_living(EntityId id, const glm::vec3& target, float yaw, std::optional<bool> seated,
-                      Look look) {
+    void spawn_new_living(EntityId id, const glm::vec3& target, float yaw, std::optional<bool> seated,
+                          Look look) {
         const bool character = id.kind == EntityIdKind::Character;
         const bool own = character && std::get<std::string>(id.payload) == own_key_;
         auto entity = spawn_root(std::move(id), target, yaw, std::move(look.model),

@@ -72,7 +72,7 @@ class AdminWindow : public ::testing::Test {
         return Entity{};
     }
     Entity tab_button(AdminTab tab) {
-        return find<AdminTabButton>([&](const AdminTabButton& b) { return b.tab == tab; });
+        return find<AdminTabButton>([&](const AdminTabButton& b) { return b.index == tab; });
     }
     Entity nudge(FallbackGrip grip, GripField field, bool plus) {
         return find<GripNudge>(

@@ -146,10 +146,10 @@ TEST(DollPointer, DragsTurnTiltAndZoomTheView) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const DollView got = run(c.frames).view;
-        EXPECT_NEAR(got.yaw, c.view.yaw, 1e-4f);
-        EXPECT_NEAR(got.distance, c.view.distance, 1e-4f);
-        EXPECT_NEAR(got.height, c.view.height, 1e-4f);
+        const DollView got = run(c.frames);
+        EXPECT_NEAR(got.view_yaw, c.view.view_yaw, 1e-4f);
+        EXPECT_NEAR(got.view_distance, c.view.view_distance, 1e-4f);
+        EXPECT_NEAR(got.view_height, c.view.view_height, 1e-4f);
     }
 }
 
@@ -174,7 +174,7 @@ TEST(DollPointer, TheYawIsNotWrapped) {
     for (int i = 1; i <= 10; ++i) {
         frames.push_back({glm::vec2(100.0f * static_cast<float>(i), 0.0f), true});
     }
-    EXPECT_NEAR(run(frames).view.yaw, 3.1415927f + 20.0f, 1e-3f);
+    EXPECT_NEAR(run(frames).view_yaw, 3.1415927f + 20.0f, 1e-3f);
 }
 
 } // namespace

@@ -151,7 +151,7 @@ class PaperdollRender : public ::testing::Test {
         EXPECT_EQ(camera->target, stage().stage_image);
         const Transform* at = app.world().get<Transform>(*stage().stage_camera);
         ASSERT_NE(at, nullptr);
-        const glm::vec3 eye = doll_eye(stage().control.view);
+        const glm::vec3 eye = doll_eye(stage());
         EXPECT_NEAR(glm::distance(at->translation, eye), 0.0f, 1e-4f);
     }
 
@@ -187,7 +187,7 @@ TEST_F(PaperdollRender, EquipmentChangesDressTheSameModel) {
 TEST_F(PaperdollRender, ClosingRemovesTheStageAndItsImageAndKeepsTheView) {
     (void)open_and_draw();
     const render::ImageHandle image = *stage().stage_image;
-    stage().control.view = DollView{1.0f, 5.0f, 0.3f};
+    static_cast<DollView&>(stage()) = DollView{1.0f, 5.0f, 0.3f};
     res<HudFlags>().player_open = false;
     app.update();
     EXPECT_TRUE(all_with<PaperdollEntity>().empty());
@@ -197,7 +197,7 @@ TEST_F(PaperdollRender, ClosingRemovesTheStageAndItsImageAndKeepsTheView) {
 
     res<HudFlags>().player_open = true;
     app.update();
-    EXPECT_EQ(stage().control.view, (DollView{1.0f, 5.0f, 0.3f}));
+    EXPECT_EQ(static_cast<const DollView&>(stage()), (DollView{1.0f, 5.0f, 0.3f}));
     expect_live_camera();
 }
 

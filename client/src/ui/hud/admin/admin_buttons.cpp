@@ -51,7 +51,7 @@ void admin_button_system(Query<const Interaction&, With<AdminOpenButton>, Change
     });
     tab_buttons.each([&](const Interaction& interaction, const AdminTabButton& button) {
         if (interaction == Interaction::Pressed) {
-            state->tab = button.tab;
+            state->tab = button.index;
         }
     });
     nudges.each([&](const Interaction& interaction, const GripNudge& nudge) {

@@ -20,8 +20,9 @@ struct AdminState {
     std::optional<AdminTab> shown_tab;
 };
 
+// A tab button: `index` is the tab it selects (its place in the tab row, 0 to 3).
 struct AdminTabButton {
-    AdminTab tab = AdminTab::Weapon;
+    AdminTab index = AdminTab::Weapon;
 };
 
 // A "-" or "+" button of a grip row.

@@ -24,22 +24,22 @@ Transform paperdoll_model_transform() {
 }
 
 glm::vec3 doll_look_at(const DollView& view) {
-    return {PAPERDOLL_MODEL_AT.x, view.height + LOOK_HEIGHT, PAPERDOLL_MODEL_AT.z};
+    return {PAPERDOLL_MODEL_AT.x, view.view_height + LOOK_HEIGHT, PAPERDOLL_MODEL_AT.z};
 }
 
 glm::vec3 doll_eye(const DollView& view) {
-    return {PAPERDOLL_MODEL_AT.x + std::sin(view.yaw) * view.distance,
-            view.height + LOOK_HEIGHT + EYE_RISE_PER_DISTANCE * view.distance,
-            PAPERDOLL_MODEL_AT.z + std::cos(view.yaw) * view.distance};
+    return {PAPERDOLL_MODEL_AT.x + std::sin(view.view_yaw) * view.view_distance,
+            view.view_height + LOOK_HEIGHT + EYE_RISE_PER_DISTANCE * view.view_distance,
+            PAPERDOLL_MODEL_AT.z + std::cos(view.view_yaw) * view.view_distance};
 }
 
 void apply_doll_pointer(DollControl& control, const DollPointer& pointer) {
-    DollView& view = control.view;
+    DollView& view = control;
     if (pointer.left_held && (pointer.pressed || control.left_drag)) {
         const std::optional<glm::vec2> from = control.left_drag ? control.left_last : pointer.press_at;
         if (pointer.cursor && from) {
-            view.yaw += (pointer.cursor->x - from->x) * DOLL_YAW_PER_PIXEL;
-            view.height = tilted(view.height, pointer.cursor->y - from->y);
+            view.view_yaw += (pointer.cursor->x - from->x) * DOLL_YAW_PER_PIXEL;
+            view.view_height = tilted(view.view_height, pointer.cursor->y - from->y);
         }
         control.left_drag = pointer.cursor.has_value();
         control.left_last = pointer.cursor.value_or(glm::vec2(0.0f));
@@ -50,7 +50,7 @@ void apply_doll_pointer(DollControl& control, const DollPointer& pointer) {
     if (pointer.right_held && (pointer.pressed || pointer.right_pressed || control.right_drag)) {
         const std::optional<glm::vec2> from = control.right_drag ? control.right_last : pointer.press_at;
         if (pointer.cursor && from) {
-            view.height = tilted(view.height, pointer.cursor->y - from->y);
+            view.view_height = tilted(view.view_height, pointer.cursor->y - from->y);
         }
         control.right_drag = pointer.cursor.has_value();
         control.right_last = pointer.cursor.value_or(glm::vec2(0.0f));
@@ -63,8 +63,8 @@ void apply_doll_pointer(DollControl& control, const DollPointer& pointer) {
             if (!std::isfinite(y)) {
                 continue; // a NaN would stay in the distance for the rest of the run
             }
-            view.distance = std::clamp(view.distance + y * DOLL_DISTANCE_PER_WHEEL_STEP, DOLL_MIN_DISTANCE,
-                                       DOLL_MAX_DISTANCE);
+            view.view_distance = std::clamp(view.view_distance + y * DOLL_DISTANCE_PER_WHEEL_STEP,
+                                            DOLL_MIN_DISTANCE, DOLL_MAX_DISTANCE);
         }
     }
 }

@@ -26,25 +26,25 @@ inline constexpr glm::vec3 PAPERDOLL_LIGHT_AT{-596.0f, 8.0f, -594.0f};
 
 // Where the doll camera looks from: its angle around the model, distance and height offset.
 struct DollView {
-    float yaw = 3.1415927f;
-    float distance = 3.6f;
-    float height = 0.0f;
+    float view_yaw = 3.1415927f;
+    float view_distance = 3.6f;
+    float view_height = 0.0f;
     bool operator==(const DollView&) const = default;
 };
 
 // The pointer's hold on the view: the drags in progress with the cursor at their last frame, and
-// the view they move.
-struct DollControl {
+// the view they move. A base of the stage resource, so that the pointer maths works on it alone.
+struct DollControl : DollView {
     bool left_drag = false;
     glm::vec2 left_last{0.0f};
     bool right_drag = false;
     glm::vec2 right_last{0.0f};
-    DollView view;
     bool operator==(const DollControl&) const = default;
 };
 
-// Resource: the stage while the Player window is open, and the view, which outlives it.
-struct PaperdollStage {
+// Resource: the stage while the Player window is open, and the drags and the view (the bases),
+// which outlive it.
+struct PaperdollStage : DollControl {
     std::string model_class;                        // the class the model was built for
     std::optional<render::ImageHandle> stage_image; // none: no stage
     std::optional<Entity> stage_camera;
@@ -52,7 +52,6 @@ struct PaperdollStage {
     std::optional<Entity> stage_light;
     std::optional<proto::EquipmentMap> dressed_equipment; // what the model was last given
     bool image_failed = false; // the renderer refused the image; not tried again until the window closes
-    DollControl control;
 };
 
 } // namespace velmora::client

@@ -57,8 +57,7 @@ bool build_stage(Commands& commands, PaperdollStage& stage, Renderer& renderer) 
     stage.stage_light =
         commands.spawn(PaperdollEntity{}, GameEntity{}, stage_light(), Transform{PAPERDOLL_LIGHT_AT}).id();
     stage.stage_camera =
-        commands.spawn(PaperdollEntity{}, GameEntity{}, stage_camera(*image), camera_pose(stage.control.view))
-            .id();
+        commands.spawn(PaperdollEntity{}, GameEntity{}, stage_camera(*image), camera_pose(stage)).id();
     stage.stage_image = image;
     return true;
 }
@@ -112,7 +111,7 @@ void paperdoll_stage_system(Commands commands, Res<HudFlags> flags, Opt<Res<Worl
 
     if (const auto camera = stage.get().stage_camera) {
         if (auto transform = placed.get(*camera)) {
-            const Transform pose = camera_pose(stage.get().control.view);
+            const Transform pose = camera_pose(stage.get());
             Mut<Transform>& current = std::get<0>(*transform);
             if (!(current.get() == pose)) {
                 *current = pose;
@@ -179,18 +178,18 @@ void paperdoll_drag_system(
     pointer.right_held = input->held(MouseButton::Right);
     pointer.wheel_y = wheel_y;
 
-    DollControl next = stage.get().control;
+    DollControl next = stage.get();
     apply_doll_pointer(next, pointer);
-    if (!(next == stage.get().control)) {
-        stage->control = next;
+    if (!(next == static_cast<const DollControl&>(stage.get()))) {
+        static_cast<DollControl&>(*stage) = next;
     }
 }
 
 void reset_paperdoll_stage(PaperdollStage& stage, Renderer* renderer) {
     free_image(stage, renderer);
-    const DollView view = stage.control.view;
+    const DollView view = stage;
     stage = PaperdollStage{};
-    stage.control.view = view;
+    static_cast<DollView&>(stage) = view;
 }
 
 void add_paperdoll_systems(App& app) {

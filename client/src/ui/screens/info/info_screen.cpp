@@ -93,9 +93,10 @@ void update_info(MenuButtonPresses back_buttons,
                  Query<const TextField&, With<ModelFilter>> filters,
                  Query<Entity, With<InfoContent>> contents,
                  Query<Mut<Transform>, With<InfoStageEntity>> stage_transforms, ResMut<InfoState> info,
-                 ResMut<InfoStage> stage, ResMut<ModelBrowser> browser, Opt<Res<WorldAssets>> assets,
-                 Opt<ResMut<AssetServer>> asset_server, Res<Time> time, ResMut<NextState<AppState>> next,
-                 Commands commands) {
+                 ResMut<InfoStage> stage, InfoEnv env, Opt<Res<WorldAssets>> assets, Res<Time> time,
+                 ResMut<NextState<AppState>> next, Commands commands) {
+    ResMut<ModelBrowser>& browser = env.browser;
+    Opt<ResMut<AssetServer>>& asset_server = env.asset_server;
     const std::vector<MenuAction> pressed = pressed_menu_actions(back_buttons);
     if (std::find(pressed.begin(), pressed.end(), MenuAction::Back) != pressed.end()) {
         next->set(AppState::Intro);

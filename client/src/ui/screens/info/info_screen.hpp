@@ -22,6 +22,13 @@ struct InfoTabButton {
 inline constexpr InfoTab INFO_TABS[] = {InfoTab::Mobs, InfoTab::Classes, InfoTab::Buildings, InfoTab::Models};
 [[nodiscard]] const char* info_tab_label(InfoTab tab);
 
+// The asset loader (absent in a headless app without one) and the model browser, which
+// `update_info` takes as one parameter.
+struct InfoEnv {
+    Opt<ResMut<AssetServer>> asset_server;
+    ResMut<ModelBrowser> browser;
+};
+
 // On entering the screen: looks for model files again and builds the tree.
 void setup_info(Commands commands, ResMut<ModelBrowser> browser);
 
@@ -36,8 +43,27 @@ void update_info(MenuButtonPresses back_buttons,
                  Query<const TextField&, With<ModelFilter>> filters,
                  Query<Entity, With<InfoContent>> contents,
                  Query<Mut<Transform>, With<InfoStageEntity>> stage_transforms, ResMut<InfoState> info,
-                 ResMut<InfoStage> stage, ResMut<ModelBrowser> browser, Opt<Res<WorldAssets>> assets,
-                 Opt<ResMut<AssetServer>> asset_server, Res<Time> time, ResMut<NextState<AppState>> next,
-                 Commands commands);
+                 ResMut<InfoStage> stage, InfoEnv env, Opt<Res<WorldAssets>> assets, Res<Time> time,
+                 ResMut<NextState<AppState>> next, Commands commands);
 
 } // namespace velmora::client
+
+namespace velmora {
+
+// Fetches `InfoEnv` as its two parts are fetched alone; the browser is required.
+template <>
+struct SystemParam<client::InfoEnv> {
+    using Loader = Opt<ResMut<AssetServer>>;
+    using Browser = ResMut<client::ModelBrowser>;
+    struct State {
+        SystemParam<Loader>::State loader;
+        SystemParam<Browser>::State browser;
+    };
+    static const std::type_info* missing(World& world) { return SystemParam<Browser>::missing(world); }
+    static client::InfoEnv fetch(State& state, SystemContext& ctx) {
+        return client::InfoEnv{SystemParam<Loader>::fetch(state.loader, ctx),
+                               SystemParam<Browser>::fetch(state.browser, ctx)};
+    }
+};
+
+} // namespace velmora
