@@ -121,6 +121,25 @@ TEST_F(AnimationPlayback, MissingTargetsAndNodesAreSkipped) {
     EXPECT_FALSE(player(0).animation(7)->is_finished());
 }
 
+// A target replaced while its clip plays (the node despawned, another of the same name put in its
+// place) is found again: the new node follows the clip, and the removed one is not written to.
+TEST_F(AnimationPlayback, ATargetReplacedByANodeOfTheSameNameFollowsTheClip) {
+    player(0).play(0).repeat();
+    advance_animations(world, 0.25f);
+    ASSERT_NEAR(arm_y(0), 0.5f, 1e-5f);
+
+    const Entity old_arm = find_named_descendant(world, rigs[0], "arm");
+    world.despawn_recursive(old_arm);
+    const Entity new_arm = world.spawn(Name{"arm"}, Transform{glm::vec3{1, 0, 0}});
+    ASSERT_TRUE(world.set_parent(new_arm, rigs[0]));
+    ASSERT_FALSE(new_arm == old_arm);
+
+    advance_animations(world, 0.5f);
+    EXPECT_EQ(find_named_descendant(world, rigs[0], "arm"), new_arm);
+    EXPECT_NEAR(world.get<Transform>(new_arm)->translation.y, 1.5f, 1e-5f) << "the new node follows the clip";
+    EXPECT_NEAR(arm_y(1), 0.0f, 1e-5f) << "the other rig's arm stays at rest";
+}
+
 TEST(AnimationPlugin, PlayersAdvanceWithFrameTime) {
     test::TempDir dir;
     test::write_rig(dir);

@@ -113,6 +113,40 @@ TEST(DecodeReuse, GivesWhatAFreshDecodeGives) {
     }
 }
 
+// A text decoded over storage that held another of the same length, differing in one byte only, comes
+// out as a fresh decode gives it wherever that byte lies: with and without payload bytes after the
+// text, and over a string using its own small buffer as over one with a larger allocation.
+TEST(DecodeReuse, ATextOverOneDifferingInASingleByteComesOutAsDecodedFresh) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+        std::string earlier(length, ' ');
+        for (std::size_t i = 0; i < length; ++i) {
+            earlier[i] = static_cast<char>('a' + i % 26);
+        }
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string later = earlier;
+            later[at] = 'Z';
+            for (const bool bytes_after : {false, true}) {
+                for (const std::size_t capacity : {std::size_t{0}, std::size_t{64}}) {
+                    std::vector<std::uint8_t> bytes;
+                    Writer writer(bytes);
+                    writer.text(later);
+                    if (bytes_after) {
+                        bytes.resize(bytes.size() + 24, 0x00);
+                    }
+                    std::string reused;
+                    reused.reserve(capacity);
+                    reused = earlier;
+                    Reader reader(bytes.data(), bytes.size());
+                    ASSERT_TRUE(read_value(reader, reused));
+                    EXPECT_EQ(reused, later) << length << " bytes differing at " << at
+                                             << (bytes_after ? ", bytes after it" : ", at the payload's end")
+                                             << ", capacity " << capacity;
+                }
+            }
+        }
+    }
+}
+
 TEST(DecodeReuse, RepeatedKeysOverSparesKeepTheLaterValues) {
     // A mob map naming id 0 twice, decoded over a snapshot with many mobs.
     WorldSnapshot first;

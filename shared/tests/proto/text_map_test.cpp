@@ -79,6 +79,44 @@ TEST(TextMap, DecodesLikeTheGeneralMapBelowAndAboveTheIndexSize) {
     }
 }
 
+// Keys of eight bytes or more that agree in their first seven bytes and their length are told apart
+// by their later bytes, in a small map as in the general one; only a key given again is merged.
+TEST(TextMap, SmallMapsTellApartLongKeysThatShareTheirFirstSevenBytes) {
+    struct Case {
+        const char* name;
+        const char* bytes;
+        TextPairs entries;
+    };
+    const Case cases[] = {
+        {"two eight-byte keys differing in the last byte",
+         "02 08 46696E6765725F31 01 61 08 46696E6765725F32 01 62",
+         {{"Finger_1", "a"}, {"Finger_2", "b"}}},
+        {"nine-byte keys differing in the eighth byte",
+         "02 09 46696E6765725F3141 01 61 09 46696E6765725F3241 01 62",
+         {{"Finger_1A", "a"}, {"Finger_2A", "b"}}},
+        {"fifteen-byte keys differing in the last byte, the first given again",
+         "03 0F 4C6566745F48616E645F52696E6731 01 61 0F 4C6566745F48616E645F52696E6732 01 62 "
+         "0F 4C6566745F48616E645F52696E6731 01 63",
+         {{"Left_Hand_Ring1", "c"}, {"Left_Hand_Ring2", "b"}}},
+        {"an eight-byte key given again between two others",
+         "03 08 46696E6765725F31 01 61 08 46696E6765725F32 01 62 08 46696E6765725F31 01 63",
+         {{"Finger_1", "c"}, {"Finger_2", "b"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextMap flat;
+        HashMap<std::string, std::string> general;
+        ASSERT_EQ(decode(hex(c.bytes), flat), "");
+        ASSERT_EQ(decode(hex(c.bytes), general), "");
+        EXPECT_EQ(entries_of(flat), c.entries);
+        EXPECT_EQ(entries_of(general), c.entries);
+        for (const auto& [key, value] : c.entries) {
+            ASSERT_NE(flat.find(key), flat.end()) << key;
+            EXPECT_EQ(flat.find(key)->second, value);
+        }
+    }
+}
+
 TEST(TextMap, FailsWhereTheGeneralMapFails) {
     struct Case {
         const char* name;

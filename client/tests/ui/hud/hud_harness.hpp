@@ -52,8 +52,12 @@ class HudHarness {
     HudHarness(const HudHarness&) = delete;
     HudHarness& operator=(const HudHarness&) = delete;
 
+    // A resource to read or change between frames. The world's change tick is advanced first, so that
+    // a change made here is newer than every system's last run, the previous frame's last system
+    // included, as a change made by a system earlier in the frame would be.
     template <class T>
     T& res() {
+        (void)app.world().increment_change_tick();
         return *app.world().resource_mut<T>();
     }
     World& world() { return app.world(); }

@@ -10,6 +10,7 @@
 #include "ui/hud/doll/paperdoll_stage.hpp"
 #include "ui/hud/hud_state.hpp"
 #include "ui/widgets/ui_nodes.hpp"
+#include "world/asset_picks.hpp"
 #include "world/stage/preview_stage.hpp"
 #include "world/weapon/gear_components.hpp"
 
@@ -199,6 +200,37 @@ TEST_F(PaperdollRender, ClosingRemovesTheStageAndItsImageAndKeepsTheView) {
     app.update();
     EXPECT_EQ(static_cast<const DollView&>(stage()), (DollView{1.0f, 5.0f, 0.3f}));
     expect_live_camera();
+}
+
+// Opened before the own character is in the snapshot, the doll shows the default body; when the
+// character then arrives as another class, the doll is rebuilt as that class in the same gear.
+TEST_F(PaperdollRender, TheOwnCharacterArrivingAfterTheWindowOpenedShowsItsClass) {
+    res<WorldState>().snapshot.characters.clear();
+    res<HudFlags>().player_open = true;
+    app.update();
+    ASSERT_TRUE(stage().stage_model.has_value());
+    EXPECT_EQ(stage().model_class, "Warrior");
+    const Entity default_body = *stage().stage_model;
+
+    proto::CharacterSnapshot hero;
+    hero.id = character_key(res<Session>());
+    hero.account = "ann";
+    hero.name = "Hero";
+    hero.class_name = "Priest";
+    hero.hp = hero.max_hp = 40;
+    res<WorldState>().snapshot.characters.insert_or_assign(hero.id, hero);
+    app.update();
+
+    ASSERT_TRUE(stage().stage_model.has_value());
+    const Entity model = *stage().stage_model;
+    EXPECT_EQ(stage().model_class, "Priest");
+    EXPECT_FALSE(app.world().is_alive(default_body)) << "the default body is gone";
+    const SceneRoot* body = app.world().get<SceneRoot>(model);
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->scene == pick_class_assets(res<WorldAssets>(), "Priest").scene) << "the priest's body";
+    EXPECT_FALSE(body->scene == pick_class_assets(res<WorldAssets>(), "Warrior").scene);
+    EXPECT_EQ(app.world().get<PreviewEquipment>(model)->items, res<PlayerData>().equipment);
+    EXPECT_EQ(all_with<PaperdollEntity>().size(), 3u) << "light, camera, one model";
 }
 
 TEST_F(PaperdollRender, ReturningToTheWorldWithTheWindowOpenShowsALiveDoll) {

@@ -2,6 +2,8 @@
 // nudging, resetting and copying the held and worn grip tables while the value texts follow.
 #include "hud_harness.hpp"
 
+#include "ui/hud/admin/admin_state.hpp"
+
 #include "ui/hud/grips/grip_copy.hpp"
 #include "ui/hud/grips/grip_widgets.hpp"
 #include "ui/hud/hud_markers.hpp"
@@ -204,6 +206,39 @@ TEST_F(TuneWindow, TheFirstHeldNudgeCopiesTheGripInEffectUnderTheItemsKey) {
     EXPECT_EQ(text_of(h.one_with<HeldReadout>()), "T=(+0.02,-0.01,+0.51)\nR=(+1.40,+1.55,+0.15)\nS=1.25");
     EXPECT_EQ(h.all_with<TuneTabButton>(), tabs) << "a nudge rebuilds nothing";
     EXPECT_EQ(h.all_with<HeldNudge>(), rows);
+}
+
+// An item without a grip of its own is held by its hand's fallback grip: when an admin changes that
+// fallback in the Admin window, the open Tune page of the same item shows the new values in place.
+TEST_F(TuneWindow, AFallbackChangedInTheAdminWindowShowsInTheValueRowsAndTheReadout) {
+    h.res<Session>().is_admin = true;
+    equip({{"MainHand", "Sword_04"}, {"OffHand", "Dagger_04"}});
+    open();
+    press(h.one_with<AdminOpenButton>());
+    settle();
+    ASSERT_EQ(h.res<TuneState>().tab, TuneTab::held(HeldHand::Main));
+    ASSERT_EQ(value_text<HeldValueLabel>(GripField::MoveX), "+0.01");
+    const std::vector<Entity> rows = h.all_with<HeldValueLabel>();
+
+    const auto weapon_nudge = [&](GripField field, bool plus) {
+        for (Entity e : h.all_with<GripNudge>()) {
+            const GripNudge& n = *h.world().get<GripNudge>(e);
+            if (n.grip == FallbackGrip::Weapon && n.field == field && (n.delta > 0) == plus) {
+                return e;
+            }
+        }
+        ADD_FAILURE() << "no such Admin nudge";
+        return Entity{};
+    };
+    press(weapon_nudge(GripField::MoveX, true));
+    press(weapon_nudge(GripField::MoveX, true));
+    press(weapon_nudge(GripField::Scale, false));
+
+    EXPECT_FALSE(held().contains("Sword_04@hand_r")) << "the item still has no grip of its own";
+    EXPECT_EQ(value_text<HeldValueLabel>(GripField::MoveX), "+0.03");
+    EXPECT_EQ(value_text<HeldValueLabel>(GripField::Scale), "+1.20");
+    EXPECT_EQ(text_of(h.one_with<HeldReadout>()), "T=(+0.03,-0.01,+0.51)\nR=(+1.40,+1.55,+0.15)\nS=1.20");
+    EXPECT_EQ(h.all_with<HeldValueLabel>(), rows) << "the same rows, updated in place";
 }
 
 TEST_F(TuneWindow, AHeldResetRestoresTheBuiltInEntryOrRemovesTheTunedOne) {
