@@ -20,7 +20,7 @@ void SystemTimingLayer::on_new_span(SpanId id, std::string_view name, std::span<
     }
     for (const SpanField& field : fields) {
         if (field.key == "name" && !field.value.empty()) {
-            std::lock_guard lock(spans_lock_);
+            std::lock_guard lock(open_spans_lock_);
             open_spans_[id] = OpenSpan{std::string(field.value), std::nullopt};
             return;
         }
@@ -28,7 +28,7 @@ void SystemTimingLayer::on_new_span(SpanId id, std::string_view name, std::span<
 }
 
 void SystemTimingLayer::on_enter(SpanId id) {
-    std::lock_guard lock(spans_lock_);
+    std::lock_guard lock(open_spans_lock_);
     if (auto it = open_spans_.find(id); it != open_spans_.end()) {
         it->second.start = std::chrono::steady_clock::now();
     }
@@ -38,7 +38,7 @@ void SystemTimingLayer::on_exit(SpanId id) {
     std::string name;
     std::chrono::steady_clock::time_point start;
     {
-        std::lock_guard lock(spans_lock_);
+        std::lock_guard lock(open_spans_lock_);
         auto it = open_spans_.find(id);
         if (it == open_spans_.end() || !it->second.start) {
             return;
@@ -47,21 +47,21 @@ void SystemTimingLayer::on_exit(SpanId id) {
         name = it->second.name;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::lock_guard lock(totals_lock_);
-    SystemTotal& total = totals_[name];
+    std::lock_guard lock(system_totals_lock_);
+    SystemTotal& total = system_totals_[name];
     total.seconds += seconds;
     total.runs += 1;
 }
 
 void SystemTimingLayer::on_close(SpanId id) {
-    std::lock_guard lock(spans_lock_);
+    std::lock_guard lock(open_spans_lock_);
     open_spans_.erase(id);
 }
 
 std::map<std::string, SystemTotal> SystemTimingLayer::take_totals() {
     std::map<std::string, SystemTotal> taken;
-    std::lock_guard lock(totals_lock_);
-    taken.swap(totals_);
+    std::lock_guard lock(system_totals_lock_);
+    taken.swap(system_totals_);
     return taken;
 }
 
@@ -81,7 +81,7 @@ std::shared_ptr<SystemTimingLayer> system_timing_layer(const EnvLookup& env) {
     return system_timing_on(env) ? std::make_shared<SystemTimingLayer>() : nullptr;
 }
 
-void ProfileOutput::write_line(std::string_view line) {
+void ProfileOutput::write_profile_line(std::string_view line) {
     log::logger("client::dev")->info("{}", line);
     if (!tried_) {
         tried_ = true;
@@ -212,16 +212,16 @@ void profile_dump(World& world, Local<double> since_report) {
         return;
     }
     const DiagnosticsStore* store = world.resource<DiagnosticsStore>();
-    output->write_line(profile_summary_line(store, count_entities(world)));
+    output->write_profile_line(profile_summary_line(store, count_entities(world)));
     if (const auto scene = profile_scene_line(store)) {
-        output->write_line(*scene);
+        output->write_profile_line(*scene);
     }
     for (const std::string& line : profile_render_lines(store)) {
-        output->write_line(line);
+        output->write_profile_line(line);
     }
     if (const ProfileTiming* timing = world.resource<ProfileTiming>(); timing != nullptr && timing->layer) {
         for (const std::string& line : profile_system_lines(timing->layer->take_totals())) {
-            output->write_line(line);
+            output->write_profile_line(line);
         }
     }
 }

@@ -42,10 +42,10 @@ class SystemTimingLayer final : public SpanListener {
         std::string name;
         std::optional<std::chrono::steady_clock::time_point> start;
     };
-    std::mutex spans_lock_;
+    std::mutex open_spans_lock_;
     std::unordered_map<SpanId, OpenSpan> open_spans_;
-    std::mutex totals_lock_;
-    std::map<std::string, SystemTotal> totals_;
+    std::mutex system_totals_lock_;
+    std::map<std::string, SystemTotal> system_totals_;
 };
 
 // Profiling is on while `VELMORA_PROFILE` is set to valid text.
@@ -67,7 +67,7 @@ class ProfileOutput {
   public:
     explicit ProfileOutput(std::filesystem::path path = "profile.txt") : path_(std::move(path)) {}
     // Logs the line and appends it to the file; write errors are ignored.
-    void write_line(std::string_view line);
+    void write_profile_line(std::string_view line);
 
   private:
     std::filesystem::path path_;

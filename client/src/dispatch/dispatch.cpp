@@ -29,9 +29,7 @@ struct Context {
     ResMut<TextFocus> focus;
     ResMut<HudFlags> hud;
     ResMut<AdminAccounts> admin;
-    ResMut<VendorShop> shop;
-    ResMut<CorpseLootState> corpse_loot;
-    ResMut<HouseChestState> house_chest;
+    ContainerPushes panes;
     // The last refusal applied in this run, shown instead of a bare "Connection lost" when the server
     // refused and then closed.
     std::optional<std::string> refusal;
@@ -231,7 +229,7 @@ struct Apply {
         return Flow::Continue;
     }
     Flow operator()(SM::VendorStock& m) const {
-        VendorShop& shop = *ctx.shop;
+        VendorShop& shop = *ctx.panes.shop;
         shop.npc_id = std::move(m.npc_id);
         shop.stock = std::move(m.stock);
         shop.buyback = std::move(m.buyback);
@@ -239,7 +237,7 @@ struct Apply {
         return Flow::Continue;
     }
     Flow operator()(SM::CorpseLoot& m) const {
-        CorpseLootState& loot = *ctx.corpse_loot;
+        CorpseLootState& loot = *ctx.panes.corpse_loot;
         loot.corpse_id = m.corpse_id;
         loot.items = std::move(m.items);
         loot.coins = m.coins;
@@ -249,7 +247,7 @@ struct Apply {
     }
     Flow operator()(SM::CorpseLootFail& m) const { return chat_only(m.reason); }
     Flow operator()(SM::HouseChest& m) const {
-        HouseChestState& chest = *ctx.house_chest;
+        HouseChestState& chest = *ctx.panes.house_chest;
         chest.tile = std::pair{m.tx, m.ty};
         chest.items = std::move(m.items);
         chest.coins = m.coins;
@@ -328,14 +326,12 @@ void dispatch_net(ResMut<NetClient> net, ResMut<Session> session, ResMut<WorldSt
                   ResMut<PlayerData> player, ResMut<ChatLog> chat_log, ResMut<ChatExtras> chat_extras,
                   MessageWriter<FxEvent> fx, ResMut<GatherProgress> gather, ResMut<DepletedNodes> depleted,
                   ResMut<NextState<AppState>> next, Res<State<AppState>> current, ResMut<TextFocus> focus,
-                  ResMut<HudFlags> hud, ResMut<AdminAccounts> admin, ResMut<VendorShop> shop,
-                  ResMut<CorpseLootState> corpse_loot, ResMut<HouseChestState> house_chest) {
+                  ResMut<HudFlags> hud, ResMut<AdminAccounts> admin, ContainerPushes panes) {
     if (net.get().inbox.empty() && !net.get().reason) {
         return; // nothing arrived: leave every resource unmarked
     }
-    Context ctx{net,    session,     world,       player,         chat_log, chat_extras, fx,
-                gather, depleted,    next,        current->get(), focus,    hud,         admin,
-                shop,   corpse_loot, house_chest, std::nullopt,   nullptr};
+    Context ctx{net,  session,        world, player, chat_log, chat_extras, fx,           gather, depleted,
+                next, current->get(), focus, hud,    admin,    panes,       std::nullopt, nullptr};
 
     std::vector<proto::ServerMessage> inbox = std::exchange(net->inbox, {});
     const bool ended = apply_inbox(ctx, inbox) == Flow::EndRun;

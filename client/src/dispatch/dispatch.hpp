@@ -10,6 +10,7 @@
 #include <velmora/app/app.hpp>
 
 #include <string_view>
+#include <tuple>
 
 // Applies what the server says to the client's state. The one place where server messages and lost
 // connections change the screen.
@@ -21,6 +22,15 @@ inline constexpr std::string_view kConnected = "Connected.";
 inline constexpr std::string_view kPasswordChanged = "Password changed.";
 inline constexpr std::string_view kCharacterDeleted = "Character deleted";
 } // namespace dispatch_text
+
+// The container panes that the server's answers fill (vendor stock, corpse loot, house chest), taken
+// by `dispatch_net` as one parameter.
+struct ContainerPushes {
+    using Parts = std::tuple<ResMut<VendorShop>, ResMut<CorpseLootState>, ResMut<HouseChestState>>;
+    ResMut<VendorShop> shop;
+    ResMut<CorpseLootState> corpse_loot;
+    ResMut<HouseChestState> house_chest;
+};
 
 // "Version mismatch (server {}, client {}) — update the client".
 [[nodiscard]] std::string version_mismatch_reason(std::string_view server_version);
@@ -35,7 +45,6 @@ void dispatch_net(ResMut<NetClient> net, ResMut<Session> session, ResMut<WorldSt
                   ResMut<PlayerData> player, ResMut<ChatLog> chat_log, ResMut<ChatExtras> chat_extras,
                   MessageWriter<FxEvent> fx, ResMut<GatherProgress> gather, ResMut<DepletedNodes> depleted,
                   ResMut<NextState<AppState>> next, Res<State<AppState>> current, ResMut<TextFocus> focus,
-                  ResMut<HudFlags> hud, ResMut<AdminAccounts> admin, ResMut<VendorShop> shop,
-                  ResMut<CorpseLootState> corpse_loot, ResMut<HouseChestState> house_chest);
+                  ResMut<HudFlags> hud, ResMut<AdminAccounts> admin, ContainerPushes panes);
 
 } // namespace velmora::client

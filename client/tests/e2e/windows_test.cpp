@@ -141,12 +141,14 @@ TEST_F(GameWindows, DraggingAnItemBetweenInventoryCellsMovesIt) {
 }
 
 TEST_F(GameWindows, ClickingAVendorsStockCellBuysThatItem) {
-    // Two offers whose sorted order decides which item the second cell stands for.
+    // Offers whose sorted order decides which item the second cell stands for; the sword's price in
+    // logs and stones is wider than its cell.
     ServerMessage::VendorStock stock;
     stock.npc_id = kVendorId;
-    stock.stock = {proto::StockEntry{"Axe_01", 450, true, {}}, proto::StockEntry{"Bread", 12, true, {}}};
+    stock.stock = {proto::StockEntry{"Axe_01", 450, true, {}}, proto::StockEntry{"Bread", 12, true, {}},
+                   proto::StockEntry{"Sword_08", 0, true, {{"Log_01", 20}, {"Stone_01", 8}}}};
     const std::vector<const proto::StockEntry*> shown = sorted_offers(stock.stock, stock.stock.size());
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
     script::Script steps = enter_square();
     steps.push_back(expect(ClientMessage::SetTarget{proto::TargetType::Npc, kVendorId, false}));
     steps.push_back(expect(ClientMessage::OpenVendor{kVendorId}));
@@ -159,7 +161,7 @@ TEST_F(GameWindows, ClickingAVendorsStockCellBuysThatItem) {
 
     ASSERT_TRUE(enter_world()) << "the world";
     ASSERT_TRUE(click_in_square(kVendorAt));
-    ASSERT_TRUE(wait_for_cells(kVendorArea, 2)) << "the vendor's two stock cells";
+    ASSERT_TRUE(wait_for_cells(kVendorArea, 3)) << "the vendor's three stock cells";
     std::this_thread::sleep_for(2s); // the item pictures load
     ASSERT_TRUE(wait_for([](const Capture&) { return true; }));
     keep("vendor.png");

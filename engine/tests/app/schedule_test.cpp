@@ -105,6 +105,39 @@ TEST(Schedule, MissingResourceSkipsTheSystemWhenNotStrict) {
     EXPECT_EQ(run_frame(app), (Trace{"ran", "present"}));
 }
 
+// A group of parameters is fetched part by part: its parts see what they would see alone, a
+// missing required part skips the system, and a missing optional part is empty.
+struct Stock {
+    int count = 0;
+};
+struct Loot {
+    int coins = 0;
+};
+struct Panes {
+    using Parts = std::tuple<ResMut<Stock>, Opt<Res<Loot>>, Local<int>>;
+    ResMut<Stock> stock;
+    Opt<Res<Loot>> loot;
+    Local<int> runs;
+};
+
+TEST(Schedule, AParameterGroupIsFetchedPartByPart) {
+    App app;
+    app.set_strict(false);
+    app.init_resource<Trace>();
+    app.add_systems(Update, system("panes", [](Panes panes, ResMut<Trace> t) {
+                        ++*panes.runs;
+                        panes.stock->count += 5;
+                        t->push_back("run " + std::to_string(*panes.runs) + ", stock " +
+                                     std::to_string(panes.stock.get().count) + ", loot " +
+                                     (panes.loot ? std::to_string((*panes.loot)->coins) : "none"));
+                    }));
+    EXPECT_EQ(run_frame(app), Trace{}) << "no stock: skipped";
+    app.insert_resource(Stock{2});
+    EXPECT_EQ(run_frame(app), (Trace{"run 1, stock 7, loot none"}));
+    app.insert_resource(Loot{30});
+    EXPECT_EQ(run_frame(app), (Trace{"run 2, stock 12, loot 30"}));
+}
+
 TEST(Schedule, LocalStateBelongsToOneSystem) {
     App app;
     struct Counts {

@@ -12,6 +12,8 @@
 #include <velmora/asset/asset_server.hpp>
 #include <velmora/scene/transform.hpp>
 
+#include <tuple>
+
 namespace velmora::client {
 
 // A tab of the tab row.
@@ -25,6 +27,7 @@ inline constexpr InfoTab INFO_TABS[] = {InfoTab::Mobs, InfoTab::Classes, InfoTab
 // The asset loader (absent in a headless app without one) and the model browser, which
 // `update_info` takes as one parameter.
 struct InfoEnv {
+    using Parts = std::tuple<Opt<ResMut<AssetServer>>, ResMut<ModelBrowser>>;
     Opt<ResMut<AssetServer>> asset_server;
     ResMut<ModelBrowser> browser;
 };
@@ -47,23 +50,3 @@ void update_info(MenuButtonPresses back_buttons,
                  ResMut<NextState<AppState>> next, Commands commands);
 
 } // namespace velmora::client
-
-namespace velmora {
-
-// Fetches `InfoEnv` as its two parts are fetched alone; the browser is required.
-template <>
-struct SystemParam<client::InfoEnv> {
-    using Loader = Opt<ResMut<AssetServer>>;
-    using Browser = ResMut<client::ModelBrowser>;
-    struct State {
-        SystemParam<Loader>::State loader;
-        SystemParam<Browser>::State browser;
-    };
-    static const std::type_info* missing(World& world) { return SystemParam<Browser>::missing(world); }
-    static client::InfoEnv fetch(State& state, SystemContext& ctx) {
-        return client::InfoEnv{SystemParam<Loader>::fetch(state.loader, ctx),
-                               SystemParam<Browser>::fetch(state.browser, ctx)};
-    }
-};
-
-} // namespace velmora
