@@ -2,10 +2,8 @@
 // window builds a stage whose image shows the own character in its gear, equipment changes dress
 // the same model, closing removes the stage with its image, and a return to the world after leaving
 // it with the window open shows a live doll again.
-#include "options/options.hpp"
-#include "startup/app_setup.hpp"
-#include "startup/startup.hpp"
 #include "state/state.hpp"
+#include "support/headless_client.hpp"
 #include "ui/hud/doll/doll_view.hpp"
 #include "ui/hud/doll/paperdoll_stage.hpp"
 #include "ui/hud/hud_state.hpp"
@@ -32,33 +30,13 @@ namespace {
 class PaperdollRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        app.set_strict(true);
-        ClientSetup setup;
-        setup.window = window_settings(build_id(), Options{});
-        setup.window.width = 640;
-        setup.window.height = 480;
-        setup.window.min_width = 0;
-        setup.window.min_height = 0;
-        setup.asset_dir = VELMORA_TEST_ASSET_DIR;
-        setup.headless = true;
-        assemble_client(app, std::move(setup));
+        testing::assemble_headless_client(app);
         app.insert_resource(ManualTimeStep{0.0});
         app.update();
         if (renderer() == nullptr) {
             GTEST_SKIP() << "no renderer on this machine";
         }
-        Session& session = res<Session>();
-        session.account_name = "ann";
-        session.character_name = "Hero";
-        proto::CharacterSnapshot hero;
-        hero.id = character_key(session);
-        hero.account = "ann";
-        hero.name = "Hero";
-        hero.class_name = "Rogue";
-        hero.pos = {158.5f, 498.5f};
-        hero.hp = hero.max_hp = 40;
-        res<WorldState>().snapshot.characters.insert_or_assign(hero.id, hero);
-        res<WorldState>().received = true;
+        testing::add_own_hero(app, "Rogue");
         res<PlayerData>().equipment =
             proto::EquipmentMap{{"MainHand", "Sword_08"}, {"Head", "Plate_Head_04"}};
         go_to(AppState::Game);
@@ -212,13 +190,7 @@ TEST_F(PaperdollRender, TheOwnCharacterArrivingAfterTheWindowOpenedShowsItsClass
     EXPECT_EQ(stage().model_class, "Warrior");
     const Entity default_body = *stage().stage_model;
 
-    proto::CharacterSnapshot hero;
-    hero.id = character_key(res<Session>());
-    hero.account = "ann";
-    hero.name = "Hero";
-    hero.class_name = "Priest";
-    hero.hp = hero.max_hp = 40;
-    res<WorldState>().snapshot.characters.insert_or_assign(hero.id, hero);
+    testing::add_own_hero(app, "Priest");
     app.update();
 
     ASSERT_TRUE(stage().stage_model.has_value());

@@ -1,10 +1,8 @@
 // Item and coin pictures of the game windows in the real assembly, headless on the software driver:
 // a body rebuilt after a PlayerData message, and the body of a window opened again, show the
 // pictures the icon cache already holds in the very frame that builds them, never an empty frame.
-#include "options/options.hpp"
-#include "startup/app_setup.hpp"
-#include "startup/startup.hpp"
 #include "state/state.hpp"
+#include "support/headless_client.hpp"
 #include "ui/hud/hud_state.hpp"
 #include "ui/hud/icon_paths.hpp"
 #include "ui/hud/windows/game_window.hpp"
@@ -26,31 +24,13 @@ namespace {
 class WindowIcons : public ::testing::Test {
   protected:
     void SetUp() override {
-        app.set_strict(true);
-        ClientSetup setup;
-        setup.window = window_settings(build_id(), Options{});
-        setup.window.width = 640;
-        setup.window.height = 480;
-        setup.window.min_width = 0;
-        setup.window.min_height = 0;
-        setup.asset_dir = VELMORA_TEST_ASSET_DIR;
-        setup.headless = true;
-        assemble_client(app, std::move(setup));
+        testing::assemble_headless_client(app);
         app.insert_resource(ManualTimeStep{0.0});
         app.update();
         if (app.world().resource_mut<Renderer>() == nullptr) {
             GTEST_SKIP() << "no renderer on this machine";
         }
-        Session& session = res<Session>();
-        session.account_name = "ann";
-        session.character_name = "Hero";
-        proto::CharacterSnapshot hero;
-        hero.id = character_key(session);
-        hero.name = "Hero";
-        hero.class_name = "Warrior";
-        hero.hp = hero.max_hp = 40;
-        res<WorldState>().snapshot.characters.insert_or_assign(hero.id, hero);
-        res<WorldState>().received = true;
+        testing::add_own_hero(app, "Warrior");
         PlayerData& player = res<PlayerData>();
         proto::Inventory inventory;
         inventory.slots = {stack("Bread", 3), std::nullopt, stack("Log_01", 7), stack("Stone_01", 12)};

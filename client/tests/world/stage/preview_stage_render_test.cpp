@@ -1,10 +1,8 @@
 // The menu previews in the real assembly, headless on the software driver: each visit of the
 // characters and info screens builds a stage whose image shows a model, leaving removes it with its
 // image, and a visit to the world leaves the light the previews see as it was.
-#include "options/options.hpp"
-#include "startup/app_setup.hpp"
-#include "startup/startup.hpp"
 #include "state/state.hpp"
+#include "support/headless_client.hpp"
 #include "ui/screens/char_preview.hpp"
 #include "ui/screens/info/info_page.hpp"
 #include "ui/screens/info/info_stage.hpp"
@@ -33,16 +31,7 @@ namespace {
 class PreviewStageRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        app.set_strict(true);
-        ClientSetup setup;
-        setup.window = window_settings(build_id(), Options{});
-        setup.window.width = 640;
-        setup.window.height = 480;
-        setup.window.min_width = 0;
-        setup.window.min_height = 0;
-        setup.asset_dir = VELMORA_TEST_ASSET_DIR;
-        setup.headless = true;
-        assemble_client(app, std::move(setup));
+        testing::assemble_headless_client(app);
         // Time stands still, so that two visits turn and animate their models alike.
         app.insert_resource(ManualTimeStep{0.0});
         app.update();
