@@ -8,6 +8,7 @@
 #include "state/text_focus.hpp"
 
 #include <velmora/app/app.hpp>
+#include <velmora/ecs/system_param_group.hpp>
 
 #include <string_view>
 #include <tuple>

@@ -1,4 +1,5 @@
 #include <velmora/app/app.hpp>
+#include <velmora/ecs/system_param_group.hpp>
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 
 #include <velmora/app/app.hpp>
 #include <velmora/asset/asset_server.hpp>
+#include <velmora/ecs/system_param_group.hpp>
 #include <velmora/scene/transform.hpp>
 
 #include <tuple>
