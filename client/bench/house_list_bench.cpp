@@ -6,6 +6,7 @@
 #include "state/state.hpp"
 #include "ui/hud/plates/world_label_text.hpp"
 #include "world/terrain/house_paths.hpp"
+#include "world/terrain/house_rows.hpp"
 #include "world/terrain/house_tiles.hpp"
 #include "world/terrain/merge_props.hpp"
 #include "world/world_assets.hpp"
@@ -24,22 +25,7 @@
 namespace velmora::client {
 namespace {
 
-constexpr std::int32_t kHouses = 1000;
-
-// Houses of every kind and facing in rows over the south of the map.
-std::vector<proto::HouseSnapshot> thousand_houses() {
-    std::vector<proto::HouseSnapshot> houses;
-    for (std::int32_t i = 0; i < kHouses; ++i) {
-        proto::HouseSnapshot h;
-        h.tx = 4 + (i % 50) * 6;
-        h.ty = 380 + (i / 50) * 9;
-        h.kind = static_cast<proto::HouseKind>(i % 3);
-        h.facing = i % 2 == 0 ? proto::Facing::Unrotated : proto::Facing::Rotated;
-        h.placed_by = "Builder " + std::to_string(i);
-        houses.push_back(std::move(h));
-    }
-    return houses;
-}
+using testing::thousand_houses;
 
 void BM_PathsFrameSameHouses(benchmark::State& state) {
     App app;
